@@ -1,0 +1,24 @@
+/* messages.h - the add-in's output to the host's message window. */
+#ifndef DEMO_MESSAGES_H
+#define DEMO_MESSAGES_H
+
+#include "protk.h"
+
+#define MESSAGE_LINE_SIZE 84            /* one formatted line, terminator included */
+
+/* The message file of every message and menu-bar label: "demo_msg.txt". */
+extern const ProWchar message_file_name[13];
+
+/* Shows a text as it stands, through the key "str". Returns the host's status. */
+ProError message_show(const char *text);
+
+/* Formats printf-style into one line of MESSAGE_LINE_SIZE bytes and shows it.
+ * A longer text is cut at the last whole character that fits. */
+ProError message_show_format(const char *format, ...)
+    __attribute__((format(printf, 1, 2)));
+
+/* Cuts an EUC-JP text that was truncated to fit a buffer back to its last
+ * whole character, so that no half of a double-byte character remains. */
+void message_trim_partial_char(char *text);
+
+#endif

@@ -1,0 +1,21 @@
+/* names.h - comparing, copying and upper-casing model and csys names. */
+#ifndef DEMO_NAMES_H
+#define DEMO_NAMES_H
+
+#include "protk.h"
+
+#define NARROW_NAME_BUFFER_SIZE 260     /* the narrow form of a name, terminator included */
+
+/* 0 when a and b are equal apart from the case of a-z, non-zero otherwise. */
+int compare_nocase(const char *a, const char *b);
+
+/* compare_nocase on the narrow forms of two wide names. */
+int wide_compare_nocase(const ProWchar *a, const ProWchar *b);
+
+/* Writes into dst the wide string src, converted to narrow and back; dst may be src. */
+void wide_copy_via_narrow(ProWchar *dst, const ProWchar *src);
+
+/* Writes into dst src with a-z upper-cased; dst may be src. */
+void copy_to_upper(const char *src, char *dst);
+
+#endif

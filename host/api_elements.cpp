@@ -1,0 +1,164 @@
+// The element-tree host functions: elements, values and element paths.
+//
+// Each entry logs the arguments that matter through the gate, answers the
+// fault plan's status when it has one, and otherwise leaves the work to the
+// current host's ElementStore.
+#include <cstdio>
+#include <string>
+
+#include "api.h"
+#include "elements.h"
+#include "host.h"
+
+namespace host {
+
+namespace {
+
+ElementStore &store() { return Host::current()->elements(); }
+
+// A handle as the call log shows it; before there is a host, its raw bits.
+std::string text(const void *handle) {
+    if (Host *h = Host::current()) return h->elements().describe(handle);
+    return ElementStore().describe(handle);
+}
+
+// What the add-in hands through a pointer to a handle variable.
+template <class Handle>
+std::string text_at(const Handle *variable) {
+    return variable ? text(*variable) : "null";
+}
+
+// A value-data record as the call log shows it: the type and, for numbers,
+// the number. Pointers are not followed: they are the add-in's.
+std::string text(const ProValueData *data) {
+    if (!data) return "null";
+    struct Name {
+        ProValueDataType type;
+        const char *name;
+    };
+    static const Name names[] = {
+        {PRO_VALUE_TYPE_POINTER, "pointer"},     {PRO_VALUE_TYPE_STRING, "string"},
+        {PRO_VALUE_TYPE_WSTRING, "wstring"},     {PRO_VALUE_TYPE_SELECTION, "selection"},
+        {PRO_VALUE_TYPE_TRANSFORM, "transform"},
+    };
+    if (data->type == PRO_VALUE_TYPE_INT) return "int " + std::to_string(data->v.i);
+    if (data->type == PRO_VALUE_TYPE_DOUBLE) {
+        char number[32];
+        std::snprintf(number, sizeof number, "double %.17g", data->v.d);
+        return number;
+    }
+    for (const Name &n : names)
+        if (n.type == data->type) return n.name;
+    return "type " + std::to_string(data->type);
+}
+
+// Path items as "386/612"; an item of another type as "type:item". Read only
+// when count is one the host accepts.
+std::string text(const ProElempathItem *items, int count) {
+    if (count < 0 || count > kMaxElempathItems) return "-";
+    if (!items) return "null";
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        if (i) out += '/';
+        if (items[i].type != PRO_ELEM_PATH_ITEM_TYPE_ID)
+            out += std::to_string(items[i].type) + ':';
+        out += std::to_string(items[i].path_item);
+    }
+    return out;
+}
+
+ProError element_alloc(ProElemId id, ProElement *element) {
+    if (auto status = enter("ProElementAlloc", {std::to_string(id)})) return *status;
+    return store().element_alloc(id, element);
+}
+
+ProError element_free(ProElement *element) {
+    if (auto status = enter("ProElementFree", {text_at(element)})) return *status;
+    return store().element_free(element);
+}
+
+ProError elemtree_element_add(ProElement tree, ProElempath path, ProElement element) {
+    if (auto status = enter("ProElemtreeElementAdd", {text(tree), text(path), text(element)}))
+        return *status;
+    return store().tree_element_add(tree, path, element);
+}
+
+ProError elemtree_element_get(ProElement tree, ProElempath path, ProElement *element) {
+    if (auto status = enter("ProElemtreeElementGet", {text(tree), text(path)})) return *status;
+    return store().tree_element_get(tree, path, element);
+}
+
+ProError element_value_get(ProElement element, ProValue *value) {
+    if (auto status = enter("ProElementValueGet", {text(element)})) return *status;
+    return store().element_value_get(element, value);
+}
+
+ProError element_value_set(ProElement element, ProValue value) {
+    if (auto status = enter("ProElementValueSet", {text(element), text(value)})) return *status;
+    return store().element_value_set(element, value);
+}
+
+ProError elempath_alloc(ProElempath *path) {
+    if (auto status = enter("ProElempathAlloc", {})) return *status;
+    return store().elempath_alloc(path);
+}
+
+ProError elempath_data_set(ProElempath path, ProElempathItem *items, int count) {
+    if (auto status = enter("ProElempathDataSet",
+                            {text(path), std::to_string(count), text(items, count)}))
+        return *status;
+    return store().elempath_data_set(path, items, count);
+}
+
+ProError elempath_free(ProElempath *path) {
+    if (auto status = enter("ProElempathFree", {text_at(path)})) return *status;
+    return store().elempath_free(path);
+}
+
+ProError value_alloc(ProValue *value) {
+    if (auto status = enter("ProValueAlloc", {})) return *status;
+    return store().value_alloc(value);
+}
+
+ProError value_data_get(ProValue value, ProValueData *data) {
+    if (auto status = enter("ProValueDataGet", {text(value)})) return *status;
+    return store().value_data_get(value, data);
+}
+
+ProError value_data_set(ProValue value, ProValueData *data) {
+    if (auto status = enter("ProValueDataSet", {text(value), text(data)})) return *status;
+    return store().value_data_set(value, data);
+}
+
+ProError value_free(ProValue value) {
+    if (auto status = enter("ProValueFree", {text(value)})) return *status;
+    return store().value_free(value);
+}
+
+// The entry's address, checked against the toolkit's entry type.
+template <class Fn>
+void *address(Fn fn) {
+    return reinterpret_cast<void *>(fn);
+}
+
+}  // namespace
+
+std::vector<ApiEntry> element_api() {
+    return {
+        {"ProElementAlloc",       address<ProHostProElementAllocFn>(element_alloc)},
+        {"ProElementFree",        address<ProHostProElementFreeFn>(element_free)},
+        {"ProElemtreeElementAdd", address<ProHostProElemtreeElementAddFn>(elemtree_element_add)},
+        {"ProElemtreeElementGet", address<ProHostProElemtreeElementGetFn>(elemtree_element_get)},
+        {"ProElementValueGet",    address<ProHostProElementValueGetFn>(element_value_get)},
+        {"ProElementValueSet",    address<ProHostProElementValueSetFn>(element_value_set)},
+        {"ProElempathAlloc",      address<ProHostProElempathAllocFn>(elempath_alloc)},
+        {"ProElempathDataSet",    address<ProHostProElempathDataSetFn>(elempath_data_set)},
+        {"ProElempathFree",       address<ProHostProElempathFreeFn>(elempath_free)},
+        {"ProValueAlloc",         address<ProHostProValueAllocFn>(value_alloc)},
+        {"ProValueDataGet",       address<ProHostProValueDataGetFn>(value_data_get)},
+        {"ProValueDataSet",       address<ProHostProValueDataSetFn>(value_data_set)},
+        {"ProValueFree",          address<ProHostProValueFreeFn>(value_free)},
+    };
+}
+
+}  // namespace host

@@ -1,0 +1,29 @@
+// Text encodings of the stand-in host.
+//
+// The add-in's narrow strings are EUC-JP, its wide strings UTF-16 (char16_t);
+// the call log, scripts and everything the host prints are UTF-8. These
+// conversions go through iconv. They never fail: a byte sequence that is not
+// valid in the source encoding becomes U+FFFD, and a character that the target
+// cannot hold becomes U+FFFD (UTF-8, UTF-16) or "?" (EUC-JP).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "protk.h"
+
+namespace host {
+
+std::string utf8_from_euc(std::string_view euc);
+std::string euc_from_utf8(std::string_view utf8);
+std::u16string utf16_from_utf8(std::string_view utf8);
+std::string utf8_from_utf16(std::u16string_view utf16);
+std::u16string utf16_from_euc(std::string_view euc);
+std::string euc_from_utf16(std::u16string_view utf16);
+
+// The same for the add-in's terminated strings; a null pointer gives "".
+std::string utf8_from_euc(const char *euc);
+std::string utf8_from_wide(const ProWchar *wide);
+std::u16string wide_string(const ProWchar *wide);
+
+}  // namespace host

@@ -1,0 +1,89 @@
+#include "host.h"
+
+#include <cstring>
+
+#include "api.h"
+#include "elements.h"
+#include "encoding.h"
+
+namespace host {
+
+namespace {
+Host *current_host = nullptr;
+}
+
+Host::Host() : elements_(std::make_unique<ElementStore>()), previous_(current_host) {
+    current_host = this;
+}
+
+Host::~Host() {
+    unload_addin();
+    if (current_host == this) current_host = previous_;
+}
+
+Host *Host::current() { return current_host; }
+
+std::size_t Host::outstanding_handles() const { return elements_->outstanding(); }
+
+void Host::queue(std::initializer_list<std::string_view> lines) {
+    for (std::string_view line : lines) session_.events().queue(line);
+}
+
+ProError Host::load_addin(const std::string &library, std::string *error) {
+    unload_addin();
+    ProError status = PRO_TK_NO_ERROR;
+    addin_ = Addin::load(library, settings_, &host::resolve, &status, error);
+    return status;
+}
+
+ProError Host::load_addin(AddinEntries entries, const std::string &addin_dir, std::string *error) {
+    unload_addin();
+    ProError status = PRO_TK_NO_ERROR;
+    addin_ = Addin::start(entries, addin_dir, settings_, &host::resolve, &status, error);
+    return status;
+}
+
+void Host::unload_addin() { addin_.reset(); }
+
+void Host::run_events() {
+    while (!session_.stopping()) {
+        std::string bad_line;
+        std::optional<Event> event = session_.events().next(&bad_line);
+        if (!bad_line.empty()) {
+            session_.fail(bad_line);
+            return;
+        }
+        if (!event) return;
+        switch (event->kind) {
+        case EventKind::press:
+            if (std::optional<std::string> why = menubar_.press(euc_from_utf8(event->text)))
+                session_.fail(event->where(), *why);
+            break;
+        case EventKind::quit:
+            session_.quit();
+            return;
+        default:
+            session_.fail(event->where(), std::string("'") + event_keyword(event->kind) +
+                                              "' comes while no menu or entry waits for it");
+            break;
+        }
+    }
+}
+
+std::optional<ProError> enter(const char *function, std::vector<std::string> args) {
+    Host *h = Host::current();
+    if (!h) return PRO_TK_BAD_CONTEXT;
+    return h->gate().enter(function, std::move(args));
+}
+
+void *resolve(const char *name) {
+    if (!name) return nullptr;
+    Host *h = Host::current();
+    if (h && h->faults().withheld(name)) return nullptr;
+    for (const auto &group : {element_api(), core_api()})
+        for (const ApiEntry &e : group)
+            if (std::strcmp(e.name, name) == 0) return e.address;
+    return nullptr;
+}
+
+}  // namespace host

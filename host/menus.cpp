@@ -1,0 +1,171 @@
+#include "menus.h"
+
+#include <algorithm>
+
+#include "encoding.h"
+#include "session.h"
+#include "textfiles.h"
+
+namespace host {
+
+const MenuButton *ModeMenu::button(const std::string &name) const {
+    for (const MenuButton &b : buttons)
+        if (b.name == name) return &b;
+    return nullptr;
+}
+
+MenuButton *ModeMenu::button(const std::string &name) {
+    return const_cast<MenuButton *>(static_cast<const ModeMenu *>(this)->button(name));
+}
+
+const ModeMenu *ModeMenus::menu(const std::string &name) const {
+    for (const ModeMenu &m : menus_)
+        if (m.name == name) return &m;
+    return nullptr;
+}
+
+ModeMenu *ModeMenus::find(const std::string &name) {
+    return const_cast<ModeMenu *>(static_cast<const ModeMenus *>(this)->menu(name));
+}
+
+ProError ModeMenus::register_file(const std::string &menus_dir, const std::string &menu,
+                                  const std::string &file, int *id) {
+    if (menu.empty() || file.empty() || !id) return PRO_TK_BAD_INPUTS;
+    std::optional<std::string> text = read_file(menus_dir + "/" + utf8_from_euc(file));
+    if (!text) return PRO_TK_E_NOT_FOUND;
+    std::optional<MenuFile> parsed = parse_menu_file(*text);
+    if (!parsed || parsed->name != menu) return PRO_TK_E_NOT_FOUND;
+
+    ModeMenu fresh;
+    fresh.name = menu;
+    for (const std::string &b : parsed->buttons)
+        if (!fresh.button(b)) fresh.buttons.push_back({b});
+    if (ModeMenu *old = find(menu)) {
+        fresh.id = old->id;
+        *old = std::move(fresh);
+    } else {
+        fresh.id = next_id_++;
+        menus_.push_back(std::move(fresh));
+    }
+    shown_order_.erase(std::remove(shown_order_.begin(), shown_order_.end(), menu),
+                       shown_order_.end());
+    *id = find(menu)->id;
+    return PRO_TK_NO_ERROR;
+}
+
+ProError ModeMenus::set_action(const std::string &menu, const std::string &button,
+                               ProMenubuttonAction action, ProAppData app_data, int app_int) {
+    ModeMenu *m = find(menu);
+    MenuButton *b = m ? m->button(button) : nullptr;
+    if (!b) return PRO_TK_E_NOT_FOUND;
+    b->action = action;
+    b->app_data = app_data;
+    b->app_int = app_int;
+    return PRO_TK_NO_ERROR;
+}
+
+ProError ModeMenus::create(const std::string &menu, int *id) {
+    if (!id) return PRO_TK_BAD_INPUTS;
+    ModeMenu *m = find(menu);
+    if (!m) return PRO_TK_E_NOT_FOUND;
+    for (MenuButton &b : m->buttons) b.on = true;
+    m->shown = true;
+    shown_order_.erase(std::remove(shown_order_.begin(), shown_order_.end(), menu),
+                       shown_order_.end());
+    shown_order_.push_back(menu);
+    *id = m->id;
+    return PRO_TK_NO_ERROR;
+}
+
+ProError ModeMenus::switch_button(const std::string &menu, const std::string &button, bool on) {
+    ModeMenu *m = find(menu);
+    MenuButton *b = m ? m->button(button) : nullptr;
+    if (!b) return PRO_TK_E_NOT_FOUND;
+    if (!m->shown) return PRO_TK_BAD_CONTEXT;
+    b->on = on;
+    return PRO_TK_NO_ERROR;
+}
+
+std::string ModeMenus::listing(const ModeMenu &menu) {
+    std::string line = "menu " + utf8_from_euc(menu.name) + ": ";
+    for (std::size_t i = 0; i < menu.buttons.size(); i++) {
+        if (i) line += " | ";
+        line += utf8_from_euc(menu.buttons[i].name);
+        if (!menu.buttons[i].on) line += " (off)";
+    }
+    return line;
+}
+
+ProError ModeMenus::process(const std::string &menu, int *value) {
+    if (!value) return PRO_TK_BAD_INPUTS;
+    std::string name = menu;
+    if (name.empty()) {
+        if (shown_order_.empty()) return PRO_TK_BAD_CONTEXT;
+        name = shown_order_.back();
+    }
+    const ModeMenu *shown = this->menu(name);
+    if (!shown) return PRO_TK_E_NOT_FOUND;
+    if (!shown->shown) return PRO_TK_BAD_CONTEXT;
+    if (session_.stopping()) return PRO_TK_USER_ABORT;
+
+    std::string line = listing(*shown);
+    printed_.push_back(line);
+    session_.print(line);
+
+    const std::string shown_name = utf8_from_euc(name);
+    const std::string waiting_for = "a pick in menu " + shown_name;
+    frames_.push_back(Frame{name, false, std::nullopt});
+    const std::size_t frame = frames_.size() - 1;   // frames_ may grow while an action runs
+    while (!frames_[frame].closed) {
+        std::optional<Event> event = session_.wait(waiting_for);
+        if (!event) break;
+        if (event->kind != EventKind::pick) {
+            session_.misfit(*event, waiting_for);
+            break;
+        }
+        // Looked up afresh at each pick: an action may register menus anew.
+        ModeMenu *m = find(name);
+        MenuButton *b = m ? m->button(euc_from_utf8(event->text)) : nullptr;
+        if (!b) {
+            session_.fail(event->where(), "menu " + shown_name + " has no button '" + event->text + "'");
+            break;
+        }
+        if (!b->on) {
+            session_.fail(event->where(),
+                          "button '" + event->text + "' of menu " + shown_name + " is switched off");
+            break;
+        }
+        if (b->action) {
+            // Copies: the action may re-register the menu, which rewrites its buttons.
+            ProMenubuttonAction action = b->action;
+            ProAppData data = b->app_data;
+            int app_int = b->app_int;
+            action(data, app_int);
+        }
+        if (session_.stopping()) break;
+    }
+    Frame done = frames_[frame];
+    frames_.resize(frame);
+    if (ModeMenu *m = find(name)) m->shown = false;
+    shown_order_.erase(std::remove(shown_order_.begin(), shown_order_.end(), name),
+                       shown_order_.end());
+
+    if (session_.stopping()) return PRO_TK_USER_ABORT;
+    if (done.status) *value = *done.status;
+    return PRO_TK_NO_ERROR;
+}
+
+ProError ModeMenus::close(std::optional<int> status) {
+    if (frames_.empty()) return PRO_TK_BAD_CONTEXT;
+    frames_.back().closed = true;
+    frames_.back().status = status;
+    return PRO_TK_NO_ERROR;
+}
+
+std::vector<std::string> ModeMenus::processing() const {
+    std::vector<std::string> names;
+    for (const Frame &f : frames_) names.push_back(f.menu);
+    return names;
+}
+
+}  // namespace host

@@ -1,0 +1,72 @@
+#include "messages.h"
+
+#include <algorithm>
+
+#include "encoding.h"
+#include "session.h"
+
+namespace host {
+
+const MessageFile *MessageWindow::file(const std::string &path) {
+    auto it = files_.find(path);
+    if (it != files_.end()) return it->second.get();
+    std::optional<std::string> bytes = read_file(path);
+    if (!bytes) return nullptr;
+    std::optional<MessageFile> parsed = parse_message_file(*bytes);
+    if (!parsed) return nullptr;
+    return files_.emplace(path, std::make_unique<MessageFile>(std::move(*parsed)))
+        .first->second.get();
+}
+
+std::optional<std::string> MessageWindow::text(const std::string &text_dir,
+                                               const std::string &file_name,
+                                               const std::string &key) {
+    const MessageFile *f = file(text_dir + "/" + file_name);
+    const MessageEntry *entry = f ? f->find(key) : nullptr;
+    if (!entry) return std::nullopt;
+    return entry->shown();
+}
+
+ProError MessageWindow::display(const std::string &text_dir, const ProWchar *file_name,
+                                const char *key, va_list *args) {
+    if (!file_name || !key) return PRO_TK_BAD_INPUTS;
+    std::optional<std::string> text = this->text(text_dir, utf8_from_wide(file_name), key);
+    if (!text) return PRO_TK_E_NOT_FOUND;
+    if (!args && !message_arguments(*text).empty()) return PRO_TK_BAD_INPUTS;
+
+    ShownText shown;
+    shown.euc = expand_message(*text, args);
+    shown.utf8 = utf8_from_euc(shown.euc);
+    std::string line = shown.utf8;
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    shown_.push_back(std::move(shown));
+    session_.print("message: " + line);
+    return PRO_TK_NO_ERROR;
+}
+
+ProError MessageWindow::string_read(int max, ProWchar *buffer) {
+    if (!buffer || max < 1) return PRO_TK_BAD_INPUTS;
+    const std::string waiting_for = "an entry";
+    std::optional<Event> event = session_.wait(waiting_for);
+    if (!event) return PRO_TK_USER_ABORT;
+    switch (event->kind) {
+    case EventKind::type: {
+        std::u16string text = utf16_from_utf8(event->text);
+        std::size_t n = std::min(text.size(), std::size_t(max));
+        // Never the first half of a surrogate pair without its second.
+        if (n > 0 && n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) n--;
+        text.copy(buffer, n);
+        buffer[n] = 0;
+        return PRO_TK_NO_ERROR;
+    }
+    case EventKind::enter:
+        return PRO_TK_MSG_USER_QUIT;
+    case EventKind::cancel:
+        return PRO_TK_USER_ABORT;
+    default:
+        session_.misfit(*event, waiting_for);
+        return PRO_TK_USER_ABORT;
+    }
+}
+
+}  // namespace host

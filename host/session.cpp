@@ -1,0 +1,192 @@
+#include "session.h"
+
+#include <cctype>
+#include <stdexcept>
+
+#include "textfiles.h"
+
+namespace host {
+
+namespace {
+
+// What follows an event's keyword.
+enum class Argument {
+    none,   // nothing
+    name,   // a name, button or path: the rest of the line, trimmed, not empty
+    text,   // the rest of the line after one space, exactly, possibly empty
+};
+
+struct EventSyntax {
+    const char *keyword;
+    EventKind kind;
+    Argument argument;
+    const char *what;   // what the argument is, for errors
+};
+
+constexpr EventSyntax kEvents[] = {
+    // keyword   kind                  argument         argument is
+    {"press",    EventKind::press,     Argument::name,  "a push button name"},
+    {"pick",     EventKind::pick,      Argument::name,  "a button name"},
+    {"select",   EventKind::select,    Argument::name,  "a component path"},
+    {"type",     EventKind::type,      Argument::text,  "a text"},
+    {"enter",    EventKind::enter,     Argument::none,  ""},
+    {"cancel",   EventKind::cancel,    Argument::none,  ""},
+    {"quit",     EventKind::quit,      Argument::none,  ""},
+};
+
+bool space(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+const char *event_keyword(EventKind kind) {
+    for (const EventSyntax &e : kEvents)
+        if (e.kind == kind) return e.keyword;
+    return "?";
+}
+
+ScriptLine parse_script_line(std::string_view line, const std::string &file, int number) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::size_t start = 0;
+    while (start < line.size() && space(line[start])) start++;
+    if (start == line.size() || line[start] == '#') return {};
+
+    std::string where = file + ":" + std::to_string(number) + ": ";
+    std::size_t end = start;
+    while (end < line.size() && !space(line[end])) end++;
+    std::string_view keyword = line.substr(start, end - start);
+    std::string_view rest = end < line.size() ? line.substr(end + 1) : std::string_view();
+
+    for (const EventSyntax &syntax : kEvents) {
+        if (keyword != syntax.keyword) continue;
+        Event event{syntax.kind, "", file, number};
+        switch (syntax.argument) {
+        case Argument::none:
+            if (!trim(rest).empty())
+                return {std::nullopt, where + "'" + syntax.keyword + "' takes nothing after it"};
+            break;
+        case Argument::name:
+            if (trim(rest).empty())
+                return {std::nullopt, where + "'" + syntax.keyword + "' needs " + syntax.what};
+            event.text = std::string(trim(rest));
+            break;
+        case Argument::text:
+            event.text = std::string(rest);
+            break;
+        }
+        return {std::move(event), ""};
+    }
+    return {std::nullopt, where + "unknown event '" + std::string(keyword) + "'"};
+}
+
+std::optional<Script> parse_script(std::string_view text, const std::string &file,
+                                   std::string *error) {
+    Script script;
+    script.file = file;
+    std::vector<std::string> lines = split_lines(text);
+    script.lines = int(lines.size());
+    for (std::size_t i = 0; i < lines.size(); i++) {
+        ScriptLine parsed = parse_script_line(lines[i], file, int(i + 1));
+        if (!parsed.error.empty()) {
+            if (error) *error = parsed.error;
+            return std::nullopt;
+        }
+        if (parsed.event) script.events.push_back(std::move(*parsed.event));
+    }
+    return script;
+}
+
+void EventSource::add(const Script &script) {
+    queued_.insert(queued_.end(), script.events.begin(), script.events.end());
+    end_file_ = script.file;
+    end_line_ = script.lines + 1;
+}
+
+void EventSource::queue(std::string_view line) {
+    ScriptLine parsed = parse_script_line(line, "events", ++queued_lines_);
+    if (!parsed.error.empty()) throw std::invalid_argument(parsed.error);
+    if (parsed.event) queued_.push_back(std::move(*parsed.event));
+    end_file_ = "events";
+    end_line_ = queued_lines_ + 1;
+}
+
+void EventSource::read_from(std::istream &in, std::string name) {
+    stream_ = &in;
+    stream_name_ = std::move(name);
+    stream_lines_ = 0;
+    end_file_ = stream_name_;
+    end_line_ = 1;
+}
+
+std::optional<Event> EventSource::next(std::string *error) {
+    if (!queued_.empty()) {
+        Event e = std::move(queued_.front());
+        queued_.pop_front();
+        return e;
+    }
+    std::string line;
+    while (stream_ && std::getline(*stream_, line)) {
+        end_line_ = ++stream_lines_ + 1;
+        ScriptLine parsed = parse_script_line(line, stream_name_, stream_lines_);
+        if (!parsed.error.empty()) {
+            if (error) *error = parsed.error;
+            return std::nullopt;
+        }
+        if (parsed.event) return parsed.event;
+    }
+    return std::nullopt;
+}
+
+std::string EventSource::end_where() const { return end_file_ + ":" + std::to_string(end_line_); }
+
+void Session::print(const std::string &line) {
+    printed_.push_back(line);
+    if (out_) {
+        std::fputs(line.c_str(), out_);
+        std::fputc('\n', out_);
+    }
+}
+
+void Session::fail(const std::string &where, const std::string &what) { fail(where + ": " + what); }
+
+void Session::fail(const std::string &line) {
+    if (!error_) error_ = line;
+    stopping_ = true;
+}
+
+std::optional<Event> Session::wait(const std::string &waiting_for) {
+    if (stopping_) return std::nullopt;
+    std::string bad_line;
+    std::optional<Event> e = events_.next(&bad_line);
+    if (!bad_line.empty()) {
+        fail(bad_line);
+        return std::nullopt;
+    }
+    if (!e) {
+        fail(events_.end_where(), "the script ends while the add-in waits for " + waiting_for);
+        return std::nullopt;
+    }
+    if (e->kind == EventKind::quit) {
+        quit();
+        return std::nullopt;
+    }
+    return e;
+}
+
+void Session::misfit(const Event &event, const std::string &waiting_for) {
+    fail(event.where(), std::string("'") + event_keyword(event.kind) +
+                            "' does not fit while the add-in waits for " + waiting_for);
+}
+
+void Session::restart() {
+    printed_.clear();
+    error_.reset();
+    stopping_ = false;
+}
+
+}  // namespace host

@@ -1,0 +1,68 @@
+// The host's text files of an add-in: menu files and message files, and the
+// expansion of a message text with its arguments.
+//
+// Both kinds of file are EUC-JP text; lines end in LF or CR LF. Names, keys
+// and texts are kept as the file's bytes (EUC-JP): buttons and keys match
+// byte for byte.
+#pragma once
+
+#include <cstdarg>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+// Reads a whole file as bytes; nullopt when it cannot be opened or read.
+std::optional<std::string> read_file(const std::string &path);
+
+// The lines of a text, each without its LF or CR LF.
+std::vector<std::string> split_lines(std::string_view text);
+
+// A menu file: its first line is the menu's name, then one button name a line;
+// lines starting with "#" are comments, blank lines are skipped. The menu's
+// name is itself the first button (the menu's title).
+struct MenuFile {
+    std::string name;                  // the first line
+    std::vector<std::string> buttons;  // the title first, then the file's buttons
+};
+
+// Parses a menu file; nullopt when it has no name line.
+std::optional<MenuFile> parse_menu_file(std::string_view text);
+
+// One entry of a message file.
+struct MessageEntry {
+    std::string text;                      // the text
+    std::optional<std::string> translated; // the translated text; none for "#"
+    const std::string &shown() const { return translated ? *translated : text; }
+};
+
+// A message file: blocks of four lines, the key, the text, the translated
+// text or "#" for none, and a line "#". Blank lines between blocks are
+// skipped. A later block with the same key replaces an earlier one.
+struct MessageFile {
+    std::map<std::string, MessageEntry> entries;
+    const MessageEntry *find(const std::string &key) const;
+};
+
+// Parses a message file; on a malformed block answers nullopt and, when
+// error is given, "line N: what" for the block's first wrong line.
+std::optional<MessageFile> parse_message_file(std::string_view text, std::string *error = nullptr);
+
+// The arguments a message text reads: %Ns (char*, EUC-JP), %Nd (int*),
+// %Nf (double*), %Nw (ProWchar*), N counted from 0. Answers the conversion
+// letter of each argument index up to the highest one used; an index below it
+// that the text does not use is '?' (read as a pointer and not shown).
+std::vector<char> message_arguments(std::string_view text);
+
+// Expands a message text (EUC-JP). args holds one pointer per entry of
+// message_arguments(text), read in index order; it may be null when the text
+// reads no argument. A null argument pointer shows as "(null)". A double is
+// shown in its shortest form that reads back the same ("1.5", "0.1").
+// Anything else in the text, including a "%" that starts no conversion, is
+// kept as it is.
+std::string expand_message(std::string_view text, va_list *args);
+
+}  // namespace host

@@ -1,0 +1,707 @@
+// Element trees, values and element paths as the add-in reaches them: through
+// the host's function table.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "api.h"
+#include "elements.h"
+#include "host.h"
+#include "protk_host.h"
+
+namespace {
+
+template <class Fn>
+Fn entry(const char *name) {
+    return reinterpret_cast<Fn>(host::resolve(name));
+}
+
+// Distinct bit patterns that no host call answers, to show an output unwritten.
+ProElement const kNoElement = reinterpret_cast<ProElement>(std::uintptr_t{0xDEAD01});
+ProValue const kNoValue = reinterpret_cast<ProValue>(std::uintptr_t{0xDEAD02});
+ProElempath const kNoPath = reinterpret_cast<ProElempath>(std::uintptr_t{0xDEAD03});
+
+// A tree in one line: id, "=" and the value ("-" without data, i5, d2.5,
+// t<type> for the pointer types), children in brackets.
+std::string shape(const host::ElementNode &node) {
+    std::string out = std::to_string(node.id);
+    if (node.value) {
+        const ProValueData &d = *node.value;
+        out += '=';
+        if (d.type == 0) out += '-';
+        else if (d.type == PRO_VALUE_TYPE_INT) out += 'i' + std::to_string(d.v.i);
+        else if (d.type == PRO_VALUE_TYPE_DOUBLE) out += 'd' + std::to_string(d.v.d);
+        else out += 't' + std::to_string(d.type);
+    }
+    if (!node.children.empty()) {
+        out += '[';
+        for (std::size_t i = 0; i < node.children.size(); ++i)
+            out += (i ? "," : "") + shape(node.children[i]);
+        out += ']';
+    }
+    return out;
+}
+
+bool same_data(const ProValueData &a, const ProValueData &b) {
+    return a.type == b.type && std::memcmp(&a.v, &b.v, sizeof a.v) == 0;
+}
+
+class ElementsApi : public ::testing::Test {
+protected:
+    host::Host host;
+    host::ElementStore &store = host.elements();
+
+    ProHostProElementAllocFn element_alloc = entry<ProHostProElementAllocFn>("ProElementAlloc");
+    ProHostProElementFreeFn element_free = entry<ProHostProElementFreeFn>("ProElementFree");
+    ProHostProElemtreeElementAddFn tree_add =
+        entry<ProHostProElemtreeElementAddFn>("ProElemtreeElementAdd");
+    ProHostProElemtreeElementGetFn tree_get =
+        entry<ProHostProElemtreeElementGetFn>("ProElemtreeElementGet");
+    ProHostProElementValueGetFn value_get =
+        entry<ProHostProElementValueGetFn>("ProElementValueGet");
+    ProHostProElementValueSetFn value_set =
+        entry<ProHostProElementValueSetFn>("ProElementValueSet");
+    ProHostProElempathAllocFn path_alloc = entry<ProHostProElempathAllocFn>("ProElempathAlloc");
+    ProHostProElempathDataSetFn path_set =
+        entry<ProHostProElempathDataSetFn>("ProElempathDataSet");
+    ProHostProElempathFreeFn path_free = entry<ProHostProElempathFreeFn>("ProElempathFree");
+    ProHostProValueAllocFn value_alloc = entry<ProHostProValueAllocFn>("ProValueAlloc");
+    ProHostProValueDataGetFn data_get = entry<ProHostProValueDataGetFn>("ProValueDataGet");
+    ProHostProValueDataSetFn data_set = entry<ProHostProValueDataSetFn>("ProValueDataSet");
+    ProHostProValueFreeFn value_free = entry<ProHostProValueFreeFn>("ProValueFree");
+
+    void SetUp() override {
+        for (const char *name :
+             {"ProElementAlloc", "ProElementFree", "ProElemtreeElementAdd",
+              "ProElemtreeElementGet", "ProElementValueGet", "ProElementValueSet",
+              "ProElempathAlloc", "ProElempathDataSet", "ProElempathFree", "ProValueAlloc",
+              "ProValueDataGet", "ProValueDataSet", "ProValueFree"})
+            ASSERT_NE(host::resolve(name), nullptr) << name << " is not offered";
+    }
+
+    // Every test gives back what it took: a handle left over is a leak of the host.
+    void TearDown() override { EXPECT_EQ(host.outstanding_handles(), 0u); }
+
+    ProElement element(ProElemId id) {
+        ProElement e = nullptr;
+        EXPECT_EQ(element_alloc(id, &e), PRO_TK_NO_ERROR);
+        return e;
+    }
+
+    ProValue value(ProValueData data) {
+        ProValue v = nullptr;
+        EXPECT_EQ(value_alloc(&v), PRO_TK_NO_ERROR);
+        EXPECT_EQ(data_set(v, &data), PRO_TK_NO_ERROR);
+        return v;
+    }
+
+    // An element with a value, added as the last child of parent.
+    ProElement child(ProElement parent, ProElemId id, const ProValueData *data = nullptr) {
+        ProElement e = element(id);
+        if (data) {
+            EXPECT_EQ(value_set(e, value(*data)), PRO_TK_NO_ERROR);
+        }
+        EXPECT_EQ(tree_add(parent, nullptr, e), PRO_TK_NO_ERROR);
+        return e;
+    }
+
+    ProElempath path(std::vector<ProElemId> ids) {
+        std::vector<ProElempathItem> items;
+        for (ProElemId id : ids) items.push_back({PRO_ELEM_PATH_ITEM_TYPE_ID, id});
+        ProElempath p = nullptr;
+        EXPECT_EQ(path_alloc(&p), PRO_TK_NO_ERROR);
+        EXPECT_EQ(path_set(p, items.data(), int(items.size())), PRO_TK_NO_ERROR);
+        return p;
+    }
+
+    std::string shape_of(ProElement e) {
+        auto node = store.snapshot(e);
+        return node ? shape(*node) : "not an element";
+    }
+};
+
+TEST_F(ElementsApi, builds_a_tree_and_reads_it_back) {
+    ProValueData type = host::int_value(1000);
+    ProValueData offset = host::double_value(2.5);
+    ProElement root = element(386);
+    ProElement kind = child(root, 387, &type);
+    ProElement model = child(root, 612);
+    child(model, 605, &offset);
+
+    EXPECT_EQ(shape_of(root), "386[387=i1000,612[605=d2.500000]]");
+
+    ProElempath to_offset = path({612, 605});
+    ProElement found = kNoElement;
+    ASSERT_EQ(tree_get(root, to_offset, &found), PRO_TK_NO_ERROR);
+    ProValue v = kNoValue;
+    ASSERT_EQ(value_get(found, &v), PRO_TK_NO_ERROR);
+    ProValueData data{};
+    ASSERT_EQ(data_get(v, &data), PRO_TK_NO_ERROR);
+    EXPECT_TRUE(same_data(data, offset));
+
+    ProElempath empty = path({});
+    ASSERT_EQ(tree_get(root, empty, &found), PRO_TK_NO_ERROR);
+    EXPECT_EQ(found, root);
+    ASSERT_EQ(tree_get(root, nullptr, &found), PRO_TK_BAD_INPUTS);
+
+    // The value handle is the element's own, not a new one to free.
+    ProValue own = kNoValue;
+    ASSERT_EQ(value_get(kind, &own), PRO_TK_NO_ERROR);
+    EXPECT_EQ(store.counts().values, 2u);
+
+    EXPECT_EQ(path_free(&to_offset), PRO_TK_NO_ERROR);
+    EXPECT_EQ(to_offset, nullptr);
+    path_free(&empty);
+    EXPECT_EQ(element_free(&root), PRO_TK_NO_ERROR);
+    EXPECT_EQ(root, nullptr);
+}
+
+TEST_F(ElementsApi, path_get_takes_the_first_child_with_each_id) {
+    ProValueData one = host::int_value(1), two = host::int_value(2);
+    ProElement root = element(386);
+    ProElement first = child(root, 387, &one);
+    ProElement second = child(root, 387, &two);
+    child(first, 5);
+    child(second, 6);
+    child(root, 612);
+
+    struct Case {
+        std::vector<ProElemId> ids;
+        ProError status;
+        const char *found;  // shape of the element found
+    };
+    const Case cases[] = {
+        {{}, PRO_TK_NO_ERROR, "386[387=i1[5],387=i2[6],612]"},
+        {{387}, PRO_TK_NO_ERROR, "387=i1[5]"},
+        {{387, 5}, PRO_TK_NO_ERROR, "5"},
+        {{387, 6}, PRO_TK_E_NOT_FOUND, nullptr},  // 6 hangs under the second 387 only
+        {{999}, PRO_TK_E_NOT_FOUND, nullptr},
+        {{612, 1}, PRO_TK_E_NOT_FOUND, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.ids));
+        ProElempath p = path(c.ids);
+        ProElement found = kNoElement;
+        EXPECT_EQ(tree_get(root, p, &found), c.status);
+        if (c.found)
+            EXPECT_EQ(shape_of(found), c.found);
+        else
+            EXPECT_EQ(found, kNoElement);
+        path_free(&p);
+    }
+
+    // An item of a type the host does not walk.
+    ProElempathItem by_index[] = {{2, 0}};
+    ProElempath p = path({});
+    ASSERT_EQ(path_set(p, by_index, 1), PRO_TK_NO_ERROR);
+    ProElement found = kNoElement;
+    EXPECT_EQ(tree_get(root, p, &found), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(found, kNoElement);
+    path_free(&p);
+    element_free(&root);
+}
+
+TEST_F(ElementsApi, add_at_a_path_appends_under_the_element_there) {
+    ProElement root = element(386);
+    ProElement constraints = child(root, 605);
+    child(constraints, 1);
+    child(root, 611);
+
+    ProElempath to_constraints = path({605});
+    ProElement added = element(2);
+    ASSERT_EQ(tree_add(root, to_constraints, added), PRO_TK_NO_ERROR);
+    EXPECT_EQ(shape_of(root), "386[605[1,2],611]");
+
+    ProElempath missing = path({605, 7});
+    ProElement loose = element(3);
+    EXPECT_EQ(tree_add(root, missing, loose), PRO_TK_E_NOT_FOUND);
+    EXPECT_EQ(shape_of(root), "386[605[1,2],611]");
+    // Refused, it is still free to go elsewhere.
+    EXPECT_EQ(tree_add(root, nullptr, loose), PRO_TK_NO_ERROR);
+    EXPECT_EQ(shape_of(root), "386[605[1,2],611,3]");
+
+    path_free(&to_constraints);
+    path_free(&missing);
+    element_free(&root);
+}
+
+TEST_F(ElementsApi, freeing_a_root_frees_the_whole_tree_and_its_values) {
+    ProValueData n = host::int_value(7);
+    ProElement root = element(386);
+    ProElement a = child(root, 1, &n);
+    ProElement b = child(a, 2, &n);
+    child(b, 3, &n);
+    child(root, 4, &n);
+    ProValue deep_value = nullptr;
+    ASSERT_EQ(value_get(b, &deep_value), PRO_TK_NO_ERROR);
+
+    host::HandleCounts before = store.counts();
+    EXPECT_EQ(before.elements, 5u);
+    EXPECT_EQ(before.values, 4u);
+
+    ASSERT_EQ(element_free(&root), PRO_TK_NO_ERROR);
+    EXPECT_EQ(root, nullptr);
+    EXPECT_EQ(host.outstanding_handles(), 0u);
+
+    // What was in the tree is gone for good.
+    ProValue v = kNoValue;
+    EXPECT_EQ(value_get(b, &v), PRO_TK_INVALID_HANDLE);
+    EXPECT_EQ(v, kNoValue);
+    ProValueData data{};
+    EXPECT_EQ(data_get(deep_value, &data), PRO_TK_INVALID_HANDLE);
+    EXPECT_EQ(element_free(&a), PRO_TK_INVALID_HANDLE);
+    EXPECT_NE(a, nullptr);
+}
+
+TEST_F(ElementsApi, freeing_a_child_detaches_it_from_its_parent) {
+    ProValueData n = host::int_value(1);
+    ProElement root = element(386);
+    child(root, 1, &n);
+    ProElement middle = child(root, 2, &n);
+    ProElement below = child(middle, 3, &n);
+    child(root, 4);
+
+    ASSERT_EQ(element_free(&middle), PRO_TK_NO_ERROR);
+    EXPECT_EQ(middle, nullptr);
+    EXPECT_EQ(shape_of(root), "386[1=i1,4]");
+    EXPECT_EQ(store.counts().elements, 3u);
+    EXPECT_EQ(store.counts().values, 1u);
+    EXPECT_FALSE(store.is_element(below));
+
+    ProElempath p = path({2});
+    ProElement found = kNoElement;
+    EXPECT_EQ(tree_get(root, p, &found), PRO_TK_E_NOT_FOUND);
+    path_free(&p);
+    element_free(&root);
+}
+
+TEST_F(ElementsApi, refuses_cycles_and_a_second_parent) {
+    ProElement root = element(386);
+    ProElement a = child(root, 1);
+    ProElement b = child(a, 2);
+    ProElement other = element(900);
+    ProElempath to_b = path({1, 2});
+
+    struct Case {
+        const char *what;
+        ProElement tree;
+        ProElempath path;
+        ProElement element;
+    };
+    const Case cases[] = {
+        {"the tree under itself", root, nullptr, root},
+        {"the tree below itself by path", root, to_b, root},
+        {"an ancestor under its descendant", b, nullptr, root},
+        {"a child under a second parent", other, nullptr, b},
+        {"a child again under its own parent", a, nullptr, b},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(tree_add(c.tree, c.path, c.element), PRO_TK_BAD_INPUTS);
+        EXPECT_EQ(shape_of(root), "386[1[2]]");
+        EXPECT_EQ(shape_of(other), "900");
+    }
+
+    path_free(&to_b);
+    element_free(&other);
+    element_free(&root);
+}
+
+TEST_F(ElementsApi, setting_a_value_frees_the_one_it_replaces) {
+    ProElement e = element(1);
+    ProValue old_value = value(host::int_value(1));
+    ProValue new_value = value(host::int_value(2));
+    ASSERT_EQ(value_set(e, old_value), PRO_TK_NO_ERROR);
+    ASSERT_EQ(value_set(e, new_value), PRO_TK_NO_ERROR);
+
+    ProValueData data{};
+    EXPECT_EQ(data_get(old_value, &data), PRO_TK_INVALID_HANDLE);
+    EXPECT_EQ(store.counts().values, 1u);
+    EXPECT_EQ(shape_of(e), "1=i2");
+
+    // The same value again is kept, not freed.
+    EXPECT_EQ(value_set(e, new_value), PRO_TK_NO_ERROR);
+    EXPECT_EQ(data_get(new_value, &data), PRO_TK_NO_ERROR);
+
+    // A value owned by one element is not taken by another.
+    ProElement other = element(2);
+    EXPECT_EQ(value_set(other, new_value), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(shape_of(e), "1=i2");
+    EXPECT_EQ(shape_of(other), "2");
+
+    element_free(&other);
+    element_free(&e);
+}
+
+TEST_F(ElementsApi, freeing_a_value_leaves_its_element_without_value) {
+    ProElement e = element(1);
+    ProValue v = value(host::int_value(1));
+    ASSERT_EQ(value_set(e, v), PRO_TK_NO_ERROR);
+
+    ASSERT_EQ(value_free(v), PRO_TK_NO_ERROR);
+    ProValue got = kNoValue;
+    EXPECT_EQ(value_get(e, &got), PRO_TK_E_NOT_FOUND);
+    EXPECT_EQ(got, kNoValue);
+    EXPECT_EQ(store.counts().values, 0u);
+
+    // The element takes a new value, and freeing it then frees nothing twice.
+    ASSERT_EQ(value_set(e, value(host::int_value(3))), PRO_TK_NO_ERROR);
+    EXPECT_EQ(shape_of(e), "1=i3");
+    element_free(&e);
+}
+
+TEST_F(ElementsApi, value_data_round_trips_for_each_type_and_refuses_others) {
+    char text[] = "abc";
+    ProWchar wide[] = u"ab";
+    ProMatrix m = {};
+    int anything = 0;
+    const ProValueData records[] = {
+        host::int_value(-7),          host::double_value(0.1),
+        host::pointer_value(&anything), host::string_value(text),
+        host::wstring_value(wide),    host::wstring_value(nullptr),
+        host::selection_value(reinterpret_cast<ProSelection>(std::uintptr_t{0x51})),
+        host::transform_value(m),
+    };
+    for (const ProValueData &r : records) {
+        SCOPED_TRACE(r.type);
+        ProValue v = value(r);
+        ProValueData out{};
+        ASSERT_EQ(data_get(v, &out), PRO_TK_NO_ERROR);
+        EXPECT_TRUE(same_data(out, r));
+        value_free(v);
+    }
+
+    ProValue fresh = nullptr;
+    ASSERT_EQ(value_alloc(&fresh), PRO_TK_NO_ERROR);
+    ProValueData out = host::int_value(99);
+    EXPECT_EQ(data_get(fresh, &out), PRO_TK_E_NOT_FOUND);
+    EXPECT_TRUE(same_data(out, host::int_value(99)));
+
+    ProValueData kept = host::int_value(5);
+    ASSERT_EQ(data_set(fresh, &kept), PRO_TK_NO_ERROR);
+    for (ProValueDataType bad : {0, PRO_VALUE_TYPE_NONE, 8, -100}) {
+        SCOPED_TRACE(bad);
+        ProValueData d = host::int_value(6);
+        d.type = bad;
+        EXPECT_EQ(data_set(fresh, &d), PRO_TK_BAD_INPUTS);
+        ASSERT_EQ(data_get(fresh, &out), PRO_TK_NO_ERROR);
+        EXPECT_TRUE(same_data(out, kept));
+    }
+    value_free(fresh);
+}
+
+TEST_F(ElementsApi, path_data_is_copied_and_its_count_checked) {
+    ProElement root = element(386);
+    child(child(root, 1), 2);
+
+    ProElempathItem items[] = {{PRO_ELEM_PATH_ITEM_TYPE_ID, 1}, {PRO_ELEM_PATH_ITEM_TYPE_ID, 2}};
+    ProElempath p = path({});
+    ASSERT_EQ(path_set(p, items, 2), PRO_TK_NO_ERROR);
+    items[1].path_item = 99;  // the host holds its own copy
+    ProElement found = kNoElement;
+    ASSERT_EQ(tree_get(root, p, &found), PRO_TK_NO_ERROR);
+    EXPECT_EQ(shape_of(found), "2");
+
+    std::vector<ProElempathItem> many(host::kMaxElempathItems + 1,
+                                      ProElempathItem{PRO_ELEM_PATH_ITEM_TYPE_ID, 1});
+    struct Case {
+        const char *what;
+        const ProElempathItem *items;
+        int count;
+        ProError status;
+        const char *reaches;  // shape of what the path reaches afterwards
+    };
+    const Case cases[] = {
+        {"negative count", many.data(), -1, PRO_TK_BAD_INPUTS, "2"},
+        {"too many items", many.data(), host::kMaxElempathItems + 1, PRO_TK_BAD_INPUTS, "2"},
+        {"null items", nullptr, 1, PRO_TK_BAD_INPUTS, "2"},
+        {"most items", many.data(), host::kMaxElempathItems, PRO_TK_NO_ERROR, nullptr},
+        {"one item", many.data(), 1, PRO_TK_NO_ERROR, "1[2]"},
+        {"null items, none counted", nullptr, 0, PRO_TK_NO_ERROR, "386[1[2]]"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(path_set(p, const_cast<ProElempathItem *>(c.items), c.count), c.status);
+        found = kNoElement;
+        if (c.reaches) {
+            ASSERT_EQ(tree_get(root, p, &found), PRO_TK_NO_ERROR);
+            EXPECT_EQ(shape_of(found), c.reaches);
+        } else {
+            EXPECT_EQ(tree_get(root, p, &found), PRO_TK_E_NOT_FOUND);
+        }
+    }
+
+    ASSERT_EQ(path_free(&p), PRO_TK_NO_ERROR);
+    EXPECT_EQ(p, nullptr);
+    element_free(&root);
+}
+
+// Null, stale and foreign handles, and null outputs: refused with their
+// status, without a write and without changing anything.
+TEST_F(ElementsApi, refuses_bad_handles_without_effect) {
+    ProElement e = element(1);
+    ProElement loose = element(2);
+    ProValue v = value(host::int_value(1));
+    ASSERT_EQ(value_set(e, v), PRO_TK_NO_ERROR);
+    ProElempath p = path({});
+    ProElement gone_e = element(3);
+    ProValue gone_v = value(host::int_value(2));
+    ProElempath gone_p = path({});
+    {
+        ProElement copy = gone_e;
+        ProElempath path_copy = gone_p;
+        element_free(&copy);
+        value_free(gone_v);
+        path_free(&path_copy);
+    }
+    ProElement null_e = nullptr;
+    ProElempath null_p = nullptr;
+    auto as_element = [](const void *h) { return (ProElement)h; };
+    auto as_value = [](const void *h) { return (ProValue)h; };
+    auto as_path = [](const void *h) { return (ProElempath)h; };
+    ProElement made_up = as_element(reinterpret_cast<void *>(std::uintptr_t{0x1234}));
+    ProElempathItem item = {PRO_ELEM_PATH_ITEM_TYPE_ID, 1};
+
+    ProElement out_e;
+    ProValue out_v;
+    ProValueData out_d;
+    // A handle variable handed in; a refused free leaves it as it was.
+    ProElement var_e, var_e_in;
+    ProElempath var_p, var_p_in;
+    auto free_element = [&](ProElement h) { var_e = var_e_in = h; return element_free(&var_e); };
+    auto free_path = [&](ProElempath h) { var_p = var_p_in = h; return path_free(&var_p); };
+
+    struct Case {
+        const char *what;
+        ProError status;
+        std::function<ProError()> call;
+    };
+    const ProError invalid = PRO_TK_INVALID_HANDLE, bad = PRO_TK_BAD_INPUTS;
+    const std::vector<Case> cases = {
+        {"free a freed element", invalid, [&] { return free_element(gone_e); }},
+        {"free a value as element", invalid,
+         [&] { return free_element(as_element(v)); }},
+        {"free a made-up element", invalid, [&] { return free_element(made_up); }},
+        {"add under a freed tree", invalid, [&] { return tree_add(gone_e, nullptr, loose); }},
+        {"add a freed element", invalid, [&] { return tree_add(e, nullptr, gone_e); }},
+        {"add at a freed path", invalid, [&] { return tree_add(e, gone_p, loose); }},
+        {"add at an element as path", invalid, [&] { return tree_add(e, as_path(loose), loose); }},
+        {"get from a freed tree", invalid, [&] { return tree_get(gone_e, p, &out_e); }},
+        {"get at a freed path", invalid, [&] { return tree_get(e, gone_p, &out_e); }},
+        {"get from a path as tree", invalid, [&] { return tree_get(as_element(p), p, &out_e); }},
+        {"value of a freed element", invalid, [&] { return value_get(gone_e, &out_v); }},
+        {"value of a value", invalid, [&] { return value_get(as_element(v), &out_v); }},
+        {"value of a made-up element", invalid, [&] { return value_get(made_up, &out_v); }},
+        {"set a freed value", invalid, [&] { return value_set(e, gone_v); }},
+        {"set an element as value", invalid, [&] { return value_set(e, as_value(loose)); }},
+        {"set on a path", invalid, [&] { return value_set(as_element(p), v); }},
+        {"data of a freed value", invalid, [&] { return data_get(gone_v, &out_d); }},
+        {"data of an element", invalid, [&] { return data_get(as_value(e), &out_d); }},
+        {"data set on a freed value", invalid, [&] { return data_set(gone_v, &out_d); }},
+        {"free a freed value", invalid, [&] { return value_free(gone_v); }},
+        {"free an element as value", invalid, [&] { return value_free(as_value(e)); }},
+        {"items of a freed path", invalid, [&] { return path_set(gone_p, &item, 1); }},
+        {"free a freed path", invalid, [&] { return free_path(gone_p); }},
+        {"free a value as path", invalid, [&] { return free_path(as_path(v)); }},
+
+        {"alloc into null", bad, [&] { return element_alloc(1, nullptr); }},
+        {"free through null", bad, [&] { return element_free(nullptr); }},
+        {"free a null element", bad, [&] { return free_element(null_e); }},
+        {"add under null", bad, [&] { return tree_add(nullptr, nullptr, loose); }},
+        {"add null", bad, [&] { return tree_add(e, nullptr, nullptr); }},
+        {"get from null", bad, [&] { return tree_get(nullptr, p, &out_e); }},
+        {"get at null path", bad, [&] { return tree_get(e, nullptr, &out_e); }},
+        {"get into null", bad, [&] { return tree_get(e, p, nullptr); }},
+        {"value of null", bad, [&] { return value_get(nullptr, &out_v); }},
+        {"value into null", bad, [&] { return value_get(e, nullptr); }},
+        {"set on null", bad, [&] { return value_set(nullptr, v); }},
+        {"set null", bad, [&] { return value_set(e, nullptr); }},
+        {"value alloc into null", bad, [&] { return value_alloc(nullptr); }},
+        {"data of null", bad, [&] { return data_get(nullptr, &out_d); }},
+        {"data into null", bad, [&] { return data_get(v, nullptr); }},
+        {"data set on null", bad, [&] { return data_set(nullptr, &out_d); }},
+        {"data set from null", bad, [&] { return data_set(v, nullptr); }},
+        {"free null value", bad, [&] { return value_free(nullptr); }},
+        {"path alloc into null", bad, [&] { return path_alloc(nullptr); }},
+        {"items of null", bad, [&] { return path_set(nullptr, &item, 1); }},
+        {"free path through null", bad, [&] { return path_free(nullptr); }},
+        {"free a null path", bad, [&] { return free_path(null_p); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        out_e = kNoElement;
+        out_v = kNoValue;
+        out_d = host::int_value(42);
+        var_e = var_e_in = nullptr;
+        var_p = var_p_in = nullptr;
+        host::HandleCounts before = store.counts();
+
+        EXPECT_EQ(c.call(), c.status);
+
+        EXPECT_EQ(out_e, kNoElement);
+        EXPECT_EQ(out_v, kNoValue);
+        EXPECT_TRUE(same_data(out_d, host::int_value(42)));
+        EXPECT_EQ(var_e, var_e_in);
+        EXPECT_EQ(var_p, var_p_in);
+        host::HandleCounts after = store.counts();
+        EXPECT_EQ(after.elements, before.elements);
+        EXPECT_EQ(after.values, before.values);
+        EXPECT_EQ(after.paths, before.paths);
+        EXPECT_EQ(shape_of(e), "1=i1");  // v stays with e
+        EXPECT_EQ(shape_of(loose), "2");
+    }
+
+    path_free(&p);
+    element_free(&loose);
+    element_free(&e);
+}
+
+TEST(ElementsWithoutHost, calls_answer_bad_context_and_write_nothing) {
+    auto alloc = entry<ProHostProElementAllocFn>("ProElementAlloc");
+    ASSERT_NE(alloc, nullptr);
+    ProElement e = kNoElement;
+    EXPECT_EQ(alloc(386, &e), PRO_TK_BAD_CONTEXT);
+    EXPECT_EQ(e, kNoElement);
+}
+
+// A fault answers its status in place of the call, which then does nothing;
+// the next call works again.
+TEST_F(ElementsApi, a_faulted_call_changes_nothing) {
+    ProValueData n = host::int_value(5);
+    ProElement root = element(386);
+    ProElement kept = child(root, 387, &n);
+    ProElement loose = element(1);
+    ProValue spare = value(host::int_value(8));
+    ProElempath p = path({387});
+    ProElempathItem other[] = {{PRO_ELEM_PATH_ITEM_TYPE_ID, 612}};
+
+    ProElement out_e;
+    ProValue out_v;
+    ProElempath out_p;
+    ProValueData out_d;
+    ProElement var_e, var_e_in;
+    ProElempath var_p, var_p_in;
+    auto free_element = [&](ProElement h) { var_e = var_e_in = h; return element_free(&var_e); };
+    auto free_path = [&](ProElempath h) { var_p = var_p_in = h; return path_free(&var_p); };
+    ProValueData d = host::double_value(1.5);
+
+    struct Case {
+        const char *function;
+        std::function<ProError()> call;
+    };
+    const std::vector<Case> cases = {
+        {"ProElementAlloc", [&] { return element_alloc(1, &out_e); }},
+        {"ProElementFree", [&] { return free_element(loose); }},
+        {"ProElemtreeElementAdd", [&] { return tree_add(root, nullptr, loose); }},
+        {"ProElemtreeElementGet", [&] { return tree_get(root, p, &out_e); }},
+        {"ProElementValueGet", [&] { return value_get(kept, &out_v); }},
+        {"ProElementValueSet", [&] { return value_set(kept, spare); }},
+        {"ProElempathAlloc", [&] { return path_alloc(&out_p); }},
+        {"ProElempathDataSet", [&] { return path_set(p, other, 1); }},
+        {"ProElempathFree", [&] { return free_path(p); }},
+        {"ProValueAlloc", [&] { return value_alloc(&out_v); }},
+        {"ProValueDataGet", [&] { return data_get(spare, &out_d); }},
+        {"ProValueDataSet", [&] { return data_set(spare, &d); }},
+        {"ProValueFree", [&] { return value_free(spare); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.function);
+        out_e = kNoElement;
+        out_v = kNoValue;
+        out_p = kNoPath;
+        out_d = host::int_value(42);
+        var_e = var_e_in = nullptr;
+        var_p = var_p_in = nullptr;
+        host::HandleCounts before = store.counts();
+        host.faults().fail(c.function, 1, PRO_TK_GENERAL_ERROR);
+
+        EXPECT_EQ(c.call(), PRO_TK_GENERAL_ERROR);
+
+        EXPECT_EQ(out_e, kNoElement);
+        EXPECT_EQ(out_v, kNoValue);
+        EXPECT_EQ(out_p, kNoPath);
+        EXPECT_TRUE(same_data(out_d, host::int_value(42)));
+        EXPECT_EQ(var_e, var_e_in);
+        EXPECT_EQ(var_p, var_p_in);
+        host::HandleCounts after = store.counts();
+        EXPECT_EQ(after.elements, before.elements);
+        EXPECT_EQ(after.values, before.values);
+        EXPECT_EQ(after.paths, before.paths);
+        EXPECT_EQ(shape_of(root), "386[387=i5]");
+        EXPECT_EQ(shape_of(loose), "1");
+        ProValueData spare_data{};
+        ASSERT_EQ(store.value_data_get(spare, &spare_data), PRO_TK_NO_ERROR);
+        EXPECT_TRUE(same_data(spare_data, host::int_value(8)));
+        ProElement at_path = nullptr;
+        EXPECT_EQ(store.tree_element_get(root, p, &at_path), PRO_TK_NO_ERROR);
+        EXPECT_EQ(at_path, kept);
+        ASSERT_FALSE(host.log().records().empty());
+        EXPECT_EQ(host.log().records().back().function, c.function);
+        EXPECT_EQ(host.log().records().back().faulted, PRO_TK_GENERAL_ERROR);
+    }
+
+    // The fault was for one call: the next one does its work.
+    host.faults().fail("ProValueDataSet", 1, PRO_TK_GENERAL_ERROR);
+    EXPECT_EQ(data_set(spare, &d), PRO_TK_GENERAL_ERROR);
+    EXPECT_EQ(data_set(spare, &d), PRO_TK_NO_ERROR);
+    ASSERT_EQ(data_get(spare, &out_d), PRO_TK_NO_ERROR);
+    EXPECT_TRUE(same_data(out_d, d));
+
+    value_free(spare);
+    path_free(&p);
+    element_free(&loose);
+    element_free(&root);
+}
+
+TEST_F(ElementsApi, call_log_records_each_call_with_its_arguments) {
+    host.log().clear();
+    ProElement root = nullptr, e = nullptr;
+    ProValue v = nullptr;
+    ProElempath p = nullptr;
+    ProElempathItem items[] = {{PRO_ELEM_PATH_ITEM_TYPE_ID, 387}, {2, 0}};
+    ProValueData d = host::int_value(-3);
+
+    element_alloc(386, &root);
+    element_alloc(387, &e);
+    tree_add(root, nullptr, e);
+    value_alloc(&v);
+    data_set(v, &d);
+    value_set(e, v);
+    path_alloc(&p);
+    path_set(p, items, 2);
+    ProElement found = nullptr;
+    tree_get(root, p, &found);
+    ProElement freed_root = root;
+    element_free(&root);
+    value_get(freed_root, &v);
+    path_free(&p);
+
+    const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
+        {"ProElementAlloc", {"386"}},
+        {"ProElementAlloc", {"387"}},
+        {"ProElemtreeElementAdd", {"elem#1", "null", "elem#2"}},
+        {"ProValueAlloc", {}},
+        {"ProValueDataSet", {"value#1", "int -3"}},
+        {"ProElementValueSet", {"elem#2", "value#1"}},
+        {"ProElempathAlloc", {}},
+        {"ProElempathDataSet", {"path#1", "2", "387/2:0"}},
+        {"ProElemtreeElementGet", {"elem#1", "path#1"}},
+        {"ProElementFree", {"elem#1"}},
+        {"ProElementValueGet", {"elem#1 (stale)"}},
+        {"ProElempathFree", {"path#1"}},
+    };
+    const auto &records = host.log().records();
+    ASSERT_EQ(records.size(), expected.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(records[i].function, expected[i].first);
+        EXPECT_EQ(records[i].args, expected[i].second);
+        EXPECT_FALSE(records[i].faulted);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+// The function table and the gate: every host function the add-in reaches is
+// offered by name, passes the gate (call log, fault plan) and survives bad
+// arguments.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "api.h"
+#include "host.h"
+#include "protk_host.h"
+
+namespace {
+
+template <class Fn>
+Fn entry(const char *name) {
+    void *address = host::resolve(name);
+    EXPECT_NE(address, nullptr) << name;
+    return reinterpret_cast<Fn>(address);
+}
+
+// Every function the toolkit forwards as it is, from the contract itself.
+const char *const kForwardedCalls[] = {
+#define PROTK_CALL(name, params, args) #name,
+#include "protk_calls.def"
+#undef PROTK_CALL
+};
+
+// The host entries of their own shape, and the start-up call.
+const char *const kOwnShapeCalls[] = {
+    "ProMenubarMenuAdd", "ProMenubarmenuPushbuttonAdd", "ProMenuFileRegister",
+    "ProMenubuttonActionSet", "ProMessageDisplay", "ProToolkitVersionSet",
+};
+
+bool element_tree_call(const std::string &name) {
+    for (const char *prefix : {"ProElement", "ProElemtree", "ProElempath", "ProValue"})
+        if (name.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+TEST(FunctionTable, offers_every_call_of_the_contract_once_in_the_core_group) {
+    host::Host h;
+    std::multiset<std::string> core;
+    for (const host::ApiEntry &e : host::core_api()) core.insert(e.name);
+    std::vector<std::string> expected(std::begin(kOwnShapeCalls), std::end(kOwnShapeCalls));
+    for (const char *name : kForwardedCalls)
+        if (!element_tree_call(name)) expected.push_back(name);
+    for (const std::string &name : expected) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(core.count(name), 1u);
+        EXPECT_NE(host::resolve(name.c_str()), nullptr);
+    }
+    EXPECT_EQ(core.size(), expected.size());
+    EXPECT_EQ(host::resolve("ProNoSuchFunction"), nullptr);
+    EXPECT_EQ(host::resolve(nullptr), nullptr);
+}
+
+TEST(FaultPlan, a_withheld_function_is_not_offered_while_others_still_are) {
+    host::Host h;
+    h.faults().withhold("ProMenuCreate");
+    EXPECT_EQ(host::resolve("ProMenuCreate"), nullptr);
+    EXPECT_NE(host::resolve("ProMenuProcess"), nullptr);
+}
+
+uiCmdAccessState available(uiCmdAccessMode) { return ACCESS_AVAILABLE; }
+int no_action(uiCmdCmdId, uiCmdValue *, void *) { return 0; }
+
+TEST(FaultPlan, the_nth_call_answers_the_fault_without_doing_its_work) {
+    host::Host h;
+    h.faults().fail("ProCmdActionAdd", 2, PRO_TK_GENERAL_ERROR);
+    auto add = entry<ProHostProCmdActionAddFn>("ProCmdActionAdd");
+    uiCmdCmdId id = -7;
+    EXPECT_EQ(add("one", no_action, 1, available, 0, 0, &id), PRO_TK_NO_ERROR);
+    EXPECT_EQ(id, 1);
+    id = -7;
+    EXPECT_EQ(add("two", no_action, 1, available, 0, 0, &id), PRO_TK_GENERAL_ERROR);
+    EXPECT_EQ(id, -7);
+    EXPECT_EQ(h.menubar().command("two"), nullptr);
+    EXPECT_EQ(add("three", no_action, 1, available, 0, 0, &id), PRO_TK_NO_ERROR);
+    EXPECT_EQ(id, 2);
+
+    // Every call is logged, the faulted one with the status it answered.
+    const auto &records = h.log().records();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[1].args[0], "two");
+    EXPECT_EQ(records[1].faulted, PRO_TK_GENERAL_ERROR);
+    EXPECT_FALSE(records[2].faulted);
+}
+
+TEST(FaultPlan, a_fault_from_then_on_fails_every_later_call) {
+    host::Host h;
+    h.models().load_default();
+    h.faults().fail("ProMdlCurrentGet", 2, PRO_TK_BAD_CONTEXT, true);
+    auto current_get = entry<ProHostProMdlCurrentGetFn>("ProMdlCurrentGet");
+    ProMdl model = nullptr;
+    EXPECT_EQ(current_get(&model), PRO_TK_NO_ERROR);
+    for (int i = 0; i < 3; i++) {
+        model = nullptr;
+        EXPECT_EQ(current_get(&model), PRO_TK_BAD_CONTEXT);
+        EXPECT_EQ(model, nullptr);
+    }
+    EXPECT_EQ(h.faults().calls("ProMdlCurrentGet"), 4);
+}
+
+TEST(Gate, a_call_with_no_host_answers_bad_context) {
+    auto delete_menu = entry<ProHostProMenuDeleteFn>("ProMenuDelete");
+    auto current_get = entry<ProHostProMdlCurrentGetFn>("ProMdlCurrentGet");
+    ASSERT_EQ(host::Host::current(), nullptr);
+    ProMdl model = nullptr;
+    EXPECT_EQ(delete_menu(), PRO_TK_BAD_CONTEXT);
+    EXPECT_EQ(current_get(&model), PRO_TK_BAD_CONTEXT);
+}
+
+TEST(Gate, arguments_are_logged_as_utf8_text) {
+    host::Host h;
+    auto activate = entry<ProHostProMenubuttonActivateFn>("ProMenubuttonActivate");
+    activate("demo", "\xB9\xB4\xC2\xAB\xC7\xDB\xC3\xD6.");   // 拘束配置. in EUC-JP
+    activate(nullptr, nullptr);
+    EXPECT_EQ(h.log().calls("ProMenubuttonActivate"),
+              (std::vector<std::vector<std::string>>{{"demo", "拘束配置."}, {"(null)", "(null)"}}));
+}
+
+// Calls of every kind with null pointers and handles the host never gave:
+// each answers a status, none crashes.
+TEST(BadArguments, are_refused_with_a_status) {
+    host::Host h;
+    h.models().load_default();
+    const ProMdl foreign = reinterpret_cast<ProMdl>(std::uintptr_t(0xdead0000));
+    ProWchar name[PRO_NAME_SIZE];
+    int id = 0;
+    struct Case {
+        const char *what;
+        std::function<ProError()> call;
+        ProError status;
+    };
+    const Case cases[] = {
+        {"menu add without name", [&] {
+             return entry<ProHostMenubarMenuAddFn>("ProMenubarMenuAdd")("/tmp", nullptr, nullptr, "Help", 0, nullptr);
+         }, PRO_TK_BAD_INPUTS},
+        {"menu add without text dir", [&] {
+             return entry<ProHostMenubarMenuAddFn>("ProMenubarMenuAdd")(nullptr, "m", "k", "Help", 0, u"x.txt");
+         }, PRO_TK_BAD_INPUTS},
+        {"push button without names", [&] {
+             return entry<ProHostMenubarmenuPushbuttonAddFn>("ProMenubarmenuPushbuttonAdd")(
+                 "/tmp", nullptr, nullptr, nullptr, nullptr, nullptr, 1, 1, nullptr);
+         }, PRO_TK_BAD_INPUTS},
+        {"register without menu", [&] {
+             return entry<ProHostMenuFileRegisterFn>("ProMenuFileRegister")("/tmp", nullptr, "a.mnu", &id);
+         }, PRO_TK_BAD_INPUTS},
+        {"register without id", [&] {
+             return entry<ProHostMenuFileRegisterFn>("ProMenuFileRegister")("/tmp", "m", "m.mnu", nullptr);
+         }, PRO_TK_BAD_INPUTS},
+        {"create unknown menu", [&] {
+             return entry<ProHostProMenuCreateFn>("ProMenuCreate")(0, "nothing", &id);
+         }, PRO_TK_E_NOT_FOUND},
+        {"create without id", [&] {
+             return entry<ProHostProMenuCreateFn>("ProMenuCreate")(0, "nothing", nullptr);
+         }, PRO_TK_BAD_INPUTS},
+        {"process without name", [&] {
+             return entry<ProHostProMenuProcessFn>("ProMenuProcess")(nullptr, &id);
+         }, PRO_TK_BAD_INPUTS},
+        {"deactivate unknown menu", [&] {
+             return entry<ProHostProMenubuttonDeactivateFn>("ProMenubuttonDeactivate")("nothing", "b");
+         }, PRO_TK_E_NOT_FOUND},
+        {"display without text dir", [&] {
+             return entry<ProHostMessageDisplayFn>("ProMessageDisplay")(nullptr, u"m.txt", "str", nullptr);
+         }, PRO_TK_BAD_INPUTS},
+        {"type of a foreign handle", [&] {
+             ProMdlType type;
+             return entry<ProHostProMdlTypeGetFn>("ProMdlTypeGet")(foreign, &type);
+         }, PRO_TK_BAD_INPUTS},
+        {"name of a foreign handle", [&] {
+             return entry<ProHostProMdlNameGetFn>("ProMdlNameGet")(foreign, name);
+         }, PRO_TK_NOT_IMPLEMENTED},
+        {"select with nulls", [&] {
+             return entry<ProHostProSelectFn>("ProSelect")(nullptr, 1, nullptr, nullptr, nullptr,
+                                                           nullptr, nullptr, nullptr);
+         }, PRO_TK_NOT_IMPLEMENTED},
+        {"item name of null item", [&] {
+             return entry<ProHostProModelitemNameGetFn>("ProModelitemNameGet")(nullptr, nullptr);
+         }, PRO_TK_NOT_IMPLEMENTED},
+        {"feature visit of foreign model", [&] {
+             return entry<ProHostProSolidFeatVisitFn>("ProSolidFeatVisit")(foreign, nullptr, nullptr, nullptr);
+         }, PRO_TK_NOT_IMPLEMENTED},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.call(), c.status);
+    }
+    EXPECT_EQ(h.log().calls("ProSolidFeatVisit").back(),
+              std::vector<std::string>{"unknown model 0xdead0000"});
+}
+
+TEST(Startup, toolkit_version_is_kept_and_answered_as_the_host_is_set) {
+    host::Host h;
+    auto version_set = entry<ProHostToolkitVersionSetFn>("ProToolkitVersionSet");
+    EXPECT_EQ(version_set(30, 120), PRO_TK_NO_ERROR);
+    EXPECT_EQ(h.toolkit_version, std::make_pair(30, 120));
+    h.settings().toolkit_version_answer = PRO_TK_INCOMPATIBLE;
+    EXPECT_EQ(version_set(31, 1), PRO_TK_INCOMPATIBLE);
+}
+
+}  // namespace

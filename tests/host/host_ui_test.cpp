@@ -1,0 +1,608 @@
+// The host's user interface as the add-in's toolkit reaches it through the
+// function table: menu bar and commands, mode menus, message window.
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "api.h"
+#include "encoding.h"
+#include "host.h"
+#include "protk_host.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A host entry of the function table by name, as the toolkit binds it.
+template <class Fn>
+Fn entry(const char *name) {
+    void *address = host::resolve(name);
+    EXPECT_NE(address, nullptr) << name;
+    return reinterpret_cast<Fn>(address);
+}
+
+// A fresh directory under the system's temporary directory, removed at the end.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "hostui-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    const std::string &path() const { return path_; }
+    // Writes a file of UTF-8 text as EUC-JP bytes, as the build lays them out.
+    void write(const std::string &name, const std::string &utf8) const {
+        std::ofstream(path_ + "/" + name, std::ios::binary) << host::euc_from_utf8(utf8);
+    }
+
+private:
+    std::string path_;
+};
+
+const ProWchar kMessageFile[] = u"msg.txt";
+constexpr char kMessages[] =
+    "label\nMenu\nメニュー\n#\n"
+    "help\nHelp text\n#\n#\n"
+    "str\n%0s\n#\n#\n"
+    "count\n%0d of %1s\n#\n#\n"
+    "line\nfirst line\n\n#\n";
+
+// ---- menu bar and commands ----------------------------------------------------
+
+// What the access function of the test command answers; reset by each test.
+uiCmdAccessState access_answer = ACCESS_AVAILABLE;
+std::vector<int> access_modes;
+std::vector<uiCmdCmdId> actions_run;
+
+uiCmdAccessState test_access(uiCmdAccessMode mode) {
+    access_modes.push_back(mode);
+    return access_answer;
+}
+
+int test_action(uiCmdCmdId command, uiCmdValue *, void *) {
+    actions_run.push_back(command);
+    return 0;
+}
+
+class MenuBarTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        access_answer = ACCESS_AVAILABLE;
+        access_modes.clear();
+        actions_run.clear();
+        dir_.write("msg.txt", kMessages);
+    }
+
+    ProError add_menu(const char *name, const char *neighbor, int add_after,
+                      const char *label_key = "label") {
+        return entry<ProHostMenubarMenuAddFn>("ProMenubarMenuAdd")(
+            dir_.path().c_str(), name, label_key, neighbor, add_after, kMessageFile);
+    }
+    ProError add_command(const char *name, uiCmdCmdActFn action, uiCmdCmdId *id) {
+        return entry<ProHostProCmdActionAddFn>("ProCmdActionAdd")(name, action, 5, test_access,
+                                                                  1, 1, id);
+    }
+    ProError add_button(const char *parent, const char *name, const char *neighbor,
+                        int add_after, uiCmdCmdId command) {
+        return entry<ProHostMenubarmenuPushbuttonAddFn>("ProMenubarmenuPushbuttonAdd")(
+            dir_.path().c_str(), parent, name, "label", "help", neighbor, add_after, command,
+            kMessageFile);
+    }
+    std::vector<std::string> menu_names() {
+        std::vector<std::string> names;
+        for (const host::MenubarMenu &m : host_.menubar().menus()) names.push_back(m.name);
+        return names;
+    }
+    std::vector<std::string> button_names(const char *menu) {
+        std::vector<std::string> names;
+        for (const host::PushButton &b : host_.menubar().menu(menu)->buttons) names.push_back(b.name);
+        return names;
+    }
+
+    host::Host host_;
+    TempDir dir_;
+};
+
+TEST_F(MenuBarTest, places_a_new_menu_before_or_after_its_neighbour) {
+    EXPECT_EQ(add_menu("Before", "Help", 0), PRO_TK_NO_ERROR);
+    EXPECT_EQ(add_menu("After", "File", 1), PRO_TK_NO_ERROR);
+    EXPECT_EQ(menu_names(),
+              (std::vector<std::string>{"File", "After", "Edit", "View", "Insert", "Analysis",
+                                        "Info", "Applications", "Tools", "Window", "Before",
+                                        "Help"}));
+    // The label is the key's text in the message file, translated where it can be.
+    EXPECT_EQ(host_.menubar().menu("Before")->label, "メニュー");
+}
+
+TEST_F(MenuBarTest, refuses_a_missing_neighbour_or_a_taken_name_and_accepts_a_missing_label) {
+    EXPECT_EQ(add_menu("New", "Nowhere", 0), PRO_TK_E_NOT_FOUND);
+    EXPECT_EQ(add_menu("Tools", "Help", 0), PRO_TK_E_FOUND);
+    EXPECT_EQ(add_menu("New", "Help", 0, "no such key"), PRO_TK_NO_ERROR);
+    EXPECT_EQ(host_.menubar().menu("New")->label, "");
+    EXPECT_EQ(add_menu("New", "Help", 0), PRO_TK_E_FOUND);
+    EXPECT_EQ(menu_names().size(), 11u);
+}
+
+TEST_F(MenuBarTest, commands_get_ids_from_one_and_bad_ones_write_no_id) {
+    uiCmdCmdId id = -7;
+    EXPECT_EQ(add_command("first", test_action, &id), PRO_TK_NO_ERROR);
+    EXPECT_EQ(id, 1);
+    EXPECT_EQ(add_command("second", test_action, &id), PRO_TK_NO_ERROR);
+    EXPECT_EQ(id, 2);
+
+    id = -7;
+    EXPECT_EQ(add_command(nullptr, test_action, &id), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(add_command("third", nullptr, &id), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(add_command("first", test_action, &id), PRO_TK_E_FOUND);
+    EXPECT_EQ(add_command("fourth", test_action, nullptr), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(id, -7);
+    EXPECT_EQ(host_.menubar().command("third"), nullptr);
+}
+
+TEST_F(MenuBarTest, push_buttons_need_their_menu_and_command_and_go_beside_the_neighbour) {
+    uiCmdCmdId id = 0;
+    ASSERT_EQ(add_command("cmd", test_action, &id), PRO_TK_NO_ERROR);
+    EXPECT_EQ(add_button("Nowhere", "b", "", 1, id), PRO_TK_E_NOT_FOUND);
+    EXPECT_EQ(add_button("Tools", "b", "", 1, 0), PRO_TK_E_NOT_FOUND);      // id 0: no command
+    EXPECT_EQ(add_button("Tools", "b", "", 1, id + 1), PRO_TK_E_NOT_FOUND);
+    EXPECT_TRUE(host_.menubar().menu("Tools")->buttons.empty());
+
+    EXPECT_EQ(add_button("Tools", "b", "", 1, id), PRO_TK_NO_ERROR);
+    EXPECT_EQ(add_button("Tools", "c", "", 1, id), PRO_TK_NO_ERROR);       // appended
+    EXPECT_EQ(add_button("Tools", "a", "b", 0, id), PRO_TK_NO_ERROR);      // before b
+    EXPECT_EQ(add_button("Tools", "d", "c", 1, id), PRO_TK_NO_ERROR);      // after c
+    EXPECT_EQ(add_button("Tools", "e", "zz", 1, id), PRO_TK_E_NOT_FOUND);
+    EXPECT_EQ(add_button("Tools", "a", "", 1, id), PRO_TK_E_FOUND);
+    EXPECT_EQ(button_names("Tools"), (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_EQ(host_.menubar().menu("Tools")->buttons[0].help, "Help text");
+}
+
+TEST_F(MenuBarTest, press_runs_the_command_only_when_its_access_says_available) {
+    struct Case {
+        uiCmdAccessState answer;
+        bool runs;
+    };
+    const Case cases[] = {
+        {ACCESS_AVAILABLE, true},
+        {ACCESS_UNAVAILABLE, false},
+        {ACCESS_INVISIBLE, false},
+        {ACCESS_REMOVE, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer);
+        host::Host h;
+        access_answer = c.answer;
+        access_modes.clear();
+        actions_run.clear();
+        uiCmdCmdId id = 0;
+        ASSERT_EQ(add_command("cmd", test_action, &id), PRO_TK_NO_ERROR);
+        ASSERT_EQ(add_button("Tools", "go", "", 1, id), PRO_TK_NO_ERROR);
+        h.queue({"press go"});
+        h.run_events();
+        EXPECT_EQ(access_modes, std::vector<int>{0});
+        if (c.runs) {
+            EXPECT_EQ(actions_run, std::vector<uiCmdCmdId>{id});
+            EXPECT_FALSE(h.session_error());
+        } else {
+            EXPECT_TRUE(actions_run.empty());
+            EXPECT_EQ(h.session_error().value_or(""),
+                      "events:1: push button 'go' is not available (access state " +
+                          std::to_string(c.answer) + ")");
+        }
+    }
+}
+
+TEST_F(MenuBarTest, pressing_an_unknown_button_is_an_error_of_the_session) {
+    host_.queue({"# nothing", "press nothing here", "press later"});
+    host_.run_events();
+    EXPECT_EQ(host_.session_error().value_or(""),
+              "events:2: no push button 'nothing here' on the menu bar");
+    // The session stopped at the error: the next event is still waiting.
+    EXPECT_FALSE(host_.session().events().empty_queue());
+}
+
+// ---- mode menus -------------------------------------------------------------
+
+// A button action of a test: app data points at one of these.
+struct Action {
+    std::function<void(int)> run;
+};
+
+int run_action(ProAppData data, int app_int) {
+    static_cast<Action *>(data)->run(app_int);
+    return 0;
+}
+
+ProError menu_delete() { return entry<ProHostProMenuDeleteFn>("ProMenuDelete")(); }
+ProError menu_delete_with(int status) {
+    return entry<ProHostProMenuDeleteWithStatusFn>("ProMenuDeleteWithStatus")(status);
+}
+ProError menu_hold() { return entry<ProHostProMenuHoldFn>("ProMenuHold")(); }
+
+class ModeMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_.write("outer.mnu", "outer\n# a comment\n\nA\nB\r\nHold\nDone\n");
+        dir_.write("inner.mnu", "inner\n拘束配置.\nBack\n");
+        dir_.write("wrong.mnu", "other\nA\n");
+    }
+
+    ProError register_menu(const char *menu, const char *file, int *id) {
+        return entry<ProHostMenuFileRegisterFn>("ProMenuFileRegister")(dir_.path().c_str(), menu,
+                                                                       file, id);
+    }
+    ProError bind(const char *menu, const char *button, Action *action, int app_int = 0) {
+        return entry<ProHostMenubuttonActionSetFn>("ProMenubuttonActionSet")(
+            menu, button, action ? run_action : nullptr, action, app_int);
+    }
+    ProError create(const char *menu) {
+        int id = 0;
+        return entry<ProHostProMenuCreateFn>("ProMenuCreate")(0, menu, &id);
+    }
+    ProError process(const char *menu, int *value) {
+        return entry<ProHostProMenuProcessFn>("ProMenuProcess")(menu, value);
+    }
+    ProError deactivate(const char *menu, const std::string &button) {
+        return entry<ProHostProMenubuttonDeactivateFn>("ProMenubuttonDeactivate")(
+            menu, host::euc_from_utf8(button).c_str());
+    }
+    ProError activate(const char *menu, const std::string &button) {
+        return entry<ProHostProMenubuttonActivateFn>("ProMenubuttonActivate")(
+            menu, host::euc_from_utf8(button).c_str());
+    }
+
+    // Registers and shows "outer": A counts its picks, Hold holds, Done
+    // closes with status 3.
+    void show_outer() {
+        int id = 0;
+        ASSERT_EQ(register_menu("outer", "outer.mnu", &id), PRO_TK_NO_ERROR);
+        ASSERT_EQ(bind("outer", "A", &count_a_), PRO_TK_NO_ERROR);
+        ASSERT_EQ(bind("outer", "Hold", &hold_), PRO_TK_NO_ERROR);
+        ASSERT_EQ(bind("outer", "Done", &done_), PRO_TK_NO_ERROR);
+        ASSERT_EQ(create("outer"), PRO_TK_NO_ERROR);
+    }
+
+    // Makes A open and process "inner", whose first button closes it with
+    // status 7 and whose "Back" closes it without status.
+    void nest_inner() {
+        count_a_.run = [this](int) {
+            int id = 0;
+            ASSERT_EQ(register_menu("inner", "inner.mnu", &id), PRO_TK_NO_ERROR);
+            ASSERT_EQ(bind("inner", host::euc_from_utf8("拘束配置.").c_str(), &seven_), PRO_TK_NO_ERROR);
+            ASSERT_EQ(bind("inner", "Back", &back_), PRO_TK_NO_ERROR);
+            ASSERT_EQ(create("inner"), PRO_TK_NO_ERROR);
+            inner_value_ = -1;
+            inner_status_ = process("", &inner_value_);
+        };
+    }
+
+    host::Host host_;
+    TempDir dir_;
+    int a_picks_ = 0;
+    int inner_value_ = -1;
+    ProError inner_status_ = 99;
+    Action count_a_{[this](int) { a_picks_++; }};
+    Action hold_{[](int) { EXPECT_EQ(menu_hold(), PRO_TK_NO_ERROR); }};
+    Action done_{[](int) { EXPECT_EQ(menu_delete_with(3), PRO_TK_NO_ERROR); }};
+    Action seven_{[](int) { EXPECT_EQ(menu_delete_with(7), PRO_TK_NO_ERROR); }};
+    Action back_{[](int) { EXPECT_EQ(menu_delete(), PRO_TK_NO_ERROR); }};
+};
+
+TEST_F(ModeMenuTest, registering_gives_ids_from_one_and_again_starts_fresh_with_the_same_id) {
+    int outer = 0, inner = 0, again = 0;
+    ASSERT_EQ(register_menu("outer", "outer.mnu", &outer), PRO_TK_NO_ERROR);
+    ASSERT_EQ(register_menu("inner", "inner.mnu", &inner), PRO_TK_NO_ERROR);
+    EXPECT_EQ(outer, 1);
+    EXPECT_EQ(inner, 2);
+    ASSERT_EQ(bind("outer", "A", &count_a_, 5), PRO_TK_NO_ERROR);
+    ASSERT_EQ(register_menu("outer", "outer.mnu", &again), PRO_TK_NO_ERROR);
+    EXPECT_EQ(again, 1);
+    const host::ModeMenu *menu = host_.menus().menu("outer");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->button("A")->action, nullptr);
+    std::vector<std::string> names;
+    for (const host::MenuButton &b : menu->buttons) names.push_back(b.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"outer", "A", "B", "Hold", "Done"}));
+}
+
+TEST_F(ModeMenuTest, refuses_a_missing_file_or_one_of_another_menu_without_writing_the_id) {
+    struct Case {
+        const char *menu;
+        const char *file;
+    };
+    const Case cases[] = {{"outer", "missing.mnu"}, {"outer", "wrong.mnu"}, {"other", "outer.mnu"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        int id = -7;
+        EXPECT_EQ(register_menu(c.menu, c.file, &id), PRO_TK_E_NOT_FOUND);
+        EXPECT_EQ(id, -7);
+    }
+    EXPECT_EQ(host_.menus().menu("outer"), nullptr);
+}
+
+TEST_F(ModeMenuTest, binding_needs_a_registered_menu_and_one_of_its_buttons) {
+    int id = 0;
+    ASSERT_EQ(register_menu("outer", "outer.mnu", &id), PRO_TK_NO_ERROR);
+    EXPECT_EQ(bind("outer", "A", &count_a_), PRO_TK_NO_ERROR);
+    EXPECT_EQ(bind("outer", "outer", &count_a_), PRO_TK_NO_ERROR);   // the title is a button
+    EXPECT_EQ(bind("outer", "Z", &count_a_), PRO_TK_E_NOT_FOUND);
+    EXPECT_EQ(bind("inner", "A", &count_a_), PRO_TK_E_NOT_FOUND);
+    EXPECT_EQ(entry<ProHostMenubuttonActionSetFn>("ProMenubuttonActionSet")(nullptr, "A", nullptr,
+                                                                            nullptr, 0),
+              PRO_TK_BAD_INPUTS);
+}
+
+TEST_F(ModeMenuTest, prints_the_menu_and_runs_picks_until_a_close_without_status) {
+    show_outer();
+    ASSERT_EQ(deactivate("outer", "B"), PRO_TK_NO_ERROR);
+    ASSERT_EQ(bind("outer", "Done", &back_), PRO_TK_NO_ERROR);
+    host_.queue({"pick A", "pick outer", "pick A", "pick Done", "press after"});
+    int value = 42;
+    EXPECT_EQ(process("outer", &value), PRO_TK_NO_ERROR);
+    EXPECT_EQ(value, 42);   // a close without status writes no value
+    EXPECT_EQ(a_picks_, 2); // the title has no action: its pick does nothing
+    EXPECT_EQ(host_.menus().printed(),
+              std::vector<std::string>{"menu outer: outer | A | B (off) | Hold | Done"});
+    EXPECT_EQ(host_.session().printed(), host_.menus().printed());
+    EXPECT_FALSE(host_.session_error());
+    EXPECT_FALSE(host_.session().events().empty_queue());   // "press after" is left
+    EXPECT_FALSE(host_.menus().menu("outer")->shown);
+}
+
+TEST_F(ModeMenuTest, hold_keeps_the_menu_open_and_a_close_with_status_writes_it) {
+    show_outer();
+    host_.queue({"pick Hold", "pick Hold", "pick A", "pick Done"});
+    int value = 0;
+    EXPECT_EQ(process("", &value), PRO_TK_NO_ERROR);
+    EXPECT_EQ(value, 3);
+    EXPECT_EQ(a_picks_, 1);
+    EXPECT_EQ(host_.log().count("ProMenuHold"), 2u);
+}
+
+TEST_F(ModeMenuTest, a_button_action_processes_a_nested_menu_which_closes_on_its_own) {
+    show_outer();
+    nest_inner();
+    host_.queue({"pick A", "pick 拘束配置.", "pick A", "pick Back", "pick Done"});
+    int value = 0;
+    EXPECT_EQ(process("outer", &value), PRO_TK_NO_ERROR);
+    EXPECT_EQ(value, 3);
+    // The last inner run closed with "Back": no value written over the -1.
+    EXPECT_EQ(inner_status_, PRO_TK_NO_ERROR);
+    EXPECT_EQ(inner_value_, -1);
+    EXPECT_EQ(host_.menus().printed(),
+              (std::vector<std::string>{"menu outer: outer | A | B | Hold | Done",
+                                        "menu inner: inner | 拘束配置. | Back",
+                                        "menu inner: inner | 拘束配置. | Back"}));
+    EXPECT_TRUE(host_.menus().processing().empty());
+}
+
+TEST_F(ModeMenuTest, nested_close_with_status_hands_the_value_to_the_inner_processing) {
+    show_outer();
+    nest_inner();
+    host_.queue({"pick A", "pick 拘束配置.", "pick Done"});
+    int value = 0;
+    EXPECT_EQ(process("outer", &value), PRO_TK_NO_ERROR);
+    EXPECT_EQ(inner_value_, 7);
+    EXPECT_EQ(value, 3);
+}
+
+TEST_F(ModeMenuTest, switching_buttons_needs_the_menu_shown_and_the_button) {
+    int id = 0;
+    ASSERT_EQ(register_menu("outer", "outer.mnu", &id), PRO_TK_NO_ERROR);
+    EXPECT_EQ(deactivate("outer", "A"), PRO_TK_BAD_CONTEXT);   // registered, not shown
+    ASSERT_EQ(create("outer"), PRO_TK_NO_ERROR);
+    EXPECT_EQ(deactivate("outer", "Z"), PRO_TK_E_NOT_FOUND);
+    EXPECT_EQ(deactivate("inner", "A"), PRO_TK_E_NOT_FOUND);
+    EXPECT_EQ(deactivate("outer", "A"), PRO_TK_NO_ERROR);
+    EXPECT_FALSE(host_.menus().menu("outer")->button("A")->on);
+    EXPECT_EQ(activate("outer", "A"), PRO_TK_NO_ERROR);
+    EXPECT_TRUE(host_.menus().menu("outer")->button("A")->on);
+    ASSERT_EQ(deactivate("outer", "A"), PRO_TK_NO_ERROR);
+    ASSERT_EQ(create("outer"), PRO_TK_NO_ERROR);   // shown again: every button on
+    EXPECT_TRUE(host_.menus().menu("outer")->button("A")->on);
+}
+
+TEST_F(ModeMenuTest, closing_or_processing_with_no_menu_is_out_of_context) {
+    int value = 5;
+    EXPECT_EQ(menu_delete(), PRO_TK_BAD_CONTEXT);
+    EXPECT_EQ(menu_delete_with(1), PRO_TK_BAD_CONTEXT);
+    EXPECT_EQ(process("", &value), PRO_TK_BAD_CONTEXT);
+    EXPECT_EQ(process("outer", &value), PRO_TK_E_NOT_FOUND);
+    EXPECT_EQ(process("outer", nullptr), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(value, 5);
+    EXPECT_TRUE(host_.session().printed().empty());
+}
+
+// An error of the session inside nested menus: the host records one line,
+// every waiting menu gives up at once without writing its value, and no later
+// event is taken.
+struct SessionErrorCase {
+    const char *name;
+    std::vector<std::string> events;
+    std::string error;
+};
+
+class ModeMenuErrorTest : public ModeMenuTest,
+                          public ::testing::WithParamInterface<SessionErrorCase> {};
+
+TEST_P(ModeMenuErrorTest, gives_up_every_waiting_menu_and_records_the_first_error) {
+    show_outer();
+    ASSERT_EQ(deactivate("outer", "B"), PRO_TK_NO_ERROR);
+    nest_inner();
+    for (const std::string &line : GetParam().events) host_.queue({line});
+    int value = 42;
+    EXPECT_EQ(process("outer", &value), PRO_TK_USER_ABORT);
+    EXPECT_EQ(value, 42);
+    EXPECT_EQ(host_.session_error().value_or("(none)"), GetParam().error);
+    EXPECT_TRUE(host_.session().stopping());
+    EXPECT_TRUE(host_.menus().processing().empty());
+    // A menu processed after the error gives up at once, printing nothing.
+    std::size_t printed = host_.session().printed().size();
+    ASSERT_EQ(create("outer"), PRO_TK_NO_ERROR);
+    EXPECT_EQ(process("outer", &value), PRO_TK_USER_ABORT);
+    EXPECT_EQ(host_.session().printed().size(), printed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, ModeMenuErrorTest,
+    ::testing::Values(
+        SessionErrorCase{"missing_button", {"pick Nope", "pick Done"},
+                         "events:1: menu outer has no button 'Nope'"},
+        SessionErrorCase{"switched_off_button", {"pick B", "pick Done"},
+                         "events:1: button 'B' of menu outer is switched off"},
+        SessionErrorCase{"missing_button_in_nested_menu", {"pick A", "pick A", "pick Done"},
+                         "events:2: menu inner has no button 'A'"},
+        SessionErrorCase{"events_end_in_nested_menu", {"pick A"},
+                         "events:2: the script ends while the add-in waits for a pick in menu inner"},
+        SessionErrorCase{"events_end_at_once", {},
+                         "events:1: the script ends while the add-in waits for a pick in menu outer"},
+        SessionErrorCase{"event_that_does_not_fit", {"pick A", "type text", "pick Done"},
+                         "events:2: 'type' does not fit while the add-in waits for a pick in menu inner"}),
+    [](const ::testing::TestParamInfo<SessionErrorCase> &info) { return info.param.name; });
+
+TEST_F(ModeMenuTest, quit_closes_every_waiting_menu_without_an_error) {
+    show_outer();
+    nest_inner();
+    host_.queue({"pick A", "quit", "pick Done"});
+    int value = 42;
+    EXPECT_EQ(process("outer", &value), PRO_TK_USER_ABORT);
+    EXPECT_EQ(inner_status_, PRO_TK_USER_ABORT);
+    EXPECT_EQ(inner_value_, -1);
+    EXPECT_EQ(value, 42);
+    EXPECT_FALSE(host_.session_error());
+    EXPECT_TRUE(host_.session().stopping());
+}
+
+// ---- message window -----------------------------------------------------------
+
+class MessageWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { dir_.write("msg.txt", kMessages); }
+
+    ProError display(const ProWchar *file, const char *key, ...) {
+        va_list args;
+        va_start(args, key);
+        ProError status = entry<ProHostMessageDisplayFn>("ProMessageDisplay")(dir_.path().c_str(),
+                                                                              file, key, &args);
+        va_end(args);
+        return status;
+    }
+    ProError read(int max, ProWchar *buffer) {
+        return entry<ProHostProMessageStringReadFn>("ProMessageStringRead")(max, buffer);
+    }
+
+    host::Host host_;
+    TempDir dir_;
+};
+
+TEST_F(MessageWindowTest, shows_the_expanded_text_in_euc_and_utf8_and_prints_it) {
+    std::string name = host::euc_from_utf8("拘束配置.");
+    int count = 2;
+    ASSERT_EQ(display(kMessageFile, "str", name.c_str()), PRO_TK_NO_ERROR);
+    ASSERT_EQ(display(kMessageFile, "count", &count, "BOLT"), PRO_TK_NO_ERROR);
+    ASSERT_EQ(display(kMessageFile, "label"), PRO_TK_NO_ERROR);
+    ASSERT_EQ(host_.messages().shown().size(), 3u);
+    EXPECT_EQ(host_.messages().shown()[0].euc, name);
+    EXPECT_EQ(host_.messages().shown()[0].utf8, "拘束配置.");
+    EXPECT_EQ(host_.messages().shown()[1].utf8, "2 of BOLT");
+    EXPECT_EQ(host_.session().printed(),
+              (std::vector<std::string>{"message: 拘束配置.", "message: 2 of BOLT",
+                                        "message: メニュー"}));
+}
+
+TEST_F(MessageWindowTest, drops_one_trailing_newline_when_printing_only) {
+    ASSERT_EQ(display(kMessageFile, "str", "two\n\n"), PRO_TK_NO_ERROR);
+    EXPECT_EQ(host_.messages().shown()[0].utf8, "two\n\n");
+    EXPECT_EQ(host_.session().printed(), std::vector<std::string>{"message: two\n"});
+}
+
+TEST_F(MessageWindowTest, a_missing_file_or_key_shows_nothing) {
+    EXPECT_EQ(display(u"none.txt", "str", "x"), PRO_TK_E_NOT_FOUND);
+    EXPECT_EQ(display(kMessageFile, "nokey", "x"), PRO_TK_E_NOT_FOUND);
+    EXPECT_EQ(display(nullptr, "str", "x"), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(display(kMessageFile, nullptr, "x"), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry<ProHostMessageDisplayFn>("ProMessageDisplay")(dir_.path().c_str(), kMessageFile,
+                                                                  "str", nullptr),
+              PRO_TK_BAD_INPUTS);
+    EXPECT_TRUE(host_.messages().shown().empty());
+    EXPECT_TRUE(host_.session().printed().empty());
+}
+
+TEST_F(MessageWindowTest, string_read_cuts_the_typed_text_to_max_and_writes_no_further) {
+    struct Case {
+        const char *typed;
+        int max;
+        std::u16string want;
+    };
+    const Case cases[] = {
+        {"abcdef", 3, u"abc"},
+        {"ab", 5, u"ab"},
+        {"", 4, u""},
+        {"名前設定", 2, u"名前"},
+        {"a😀b", 2, u"a"},      // a surrogate pair is not cut in half
+        {"a😀b", 3, u"a😀"},
+        {"  spaced  ", 20, u"  spaced  "},
+    };
+    constexpr ProWchar kCanary = 0xAAAA;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " max " + std::to_string(c.max));
+        host::Host h;
+        h.session().events().queue(std::string("type ") + c.typed);
+        std::vector<ProWchar> buffer(std::size_t(c.max) + 4, kCanary);
+        ASSERT_EQ(read(c.max, buffer.data()), PRO_TK_NO_ERROR);
+        EXPECT_EQ(std::u16string(buffer.data()), c.want);
+        // The text, its terminator, and nothing past max + 1.
+        for (std::size_t i = std::size_t(c.max) + 1; i < buffer.size(); i++)
+            EXPECT_EQ(buffer[i], kCanary) << "unit " << i;
+    }
+}
+
+TEST_F(MessageWindowTest, string_read_answers_enter_and_cancel_leaving_the_buffer) {
+    host_.queue({"enter", "cancel"});
+    ProWchar buffer[4] = {u'x', u'y', 0, 0};
+    EXPECT_EQ(read(3, buffer), PRO_TK_MSG_USER_QUIT);
+    EXPECT_EQ(read(3, buffer), PRO_TK_USER_ABORT);
+    EXPECT_EQ(std::u16string(buffer), u"xy");
+    EXPECT_FALSE(host_.session_error());
+}
+
+TEST_F(MessageWindowTest, string_read_refuses_bad_inputs_without_taking_an_event) {
+    host_.queue({"type kept"});
+    ProWchar buffer[4] = {};
+    EXPECT_EQ(read(3, nullptr), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(read(0, buffer), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(read(-1, buffer), PRO_TK_BAD_INPUTS);
+    EXPECT_FALSE(host_.session().events().empty_queue());
+}
+
+TEST_F(MessageWindowTest, string_read_gives_up_on_an_event_that_does_not_fit_or_the_end) {
+    struct Case {
+        std::vector<std::string> events;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"pick A"}, "events:1: 'pick' does not fit while the add-in waits for an entry"},
+        {{}, "events:1: the script ends while the add-in waits for an entry"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.error);
+        host::Host h;
+        for (const std::string &line : c.events) h.queue({line});
+        ProWchar buffer[4] = {u'x', 0, 0, 0};
+        EXPECT_EQ(read(3, buffer), PRO_TK_USER_ABORT);
+        EXPECT_EQ(buffer[0], u'x');
+        EXPECT_EQ(h.session_error().value_or(""), c.error);
+        // Once the session stops, every read gives up at once.
+        h.queue({"type late"});
+        EXPECT_EQ(read(3, buffer), PRO_TK_USER_ABORT);
+        EXPECT_EQ(buffer[0], u'x');
+    }
+}
+
+}  // namespace

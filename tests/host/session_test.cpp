@@ -1,0 +1,223 @@
+// Events, the top level of a session, and loading the add-in.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "encoding.h"
+#include "host.h"
+#include "protk_host.h"
+#include "session.h"
+
+extern "C" ProError user_initialize_plus(ProHostStartup *startup);
+extern "C" void user_terminate_plus(void);
+
+namespace {
+
+using host::EventKind;
+
+const host::AddinEntries kLinkedAddin{user_initialize_plus, user_terminate_plus};
+
+TEST(ScriptLines, each_event_takes_its_argument) {
+    struct Case {
+        const char *line;
+        EventKind kind;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"press demo", EventKind::press, "demo"},
+        {"pick 拘束配置.", EventKind::pick, "拘束配置."},
+        {"pick two words  ", EventKind::pick, "two words"},
+        {"select SUB/BOLT", EventKind::select, "SUB/BOLT"},
+        {"type  two  spaces ", EventKind::type, " two  spaces "},
+        {"type", EventKind::type, ""},
+        {"type ", EventKind::type, ""},
+        {"enter", EventKind::enter, ""},
+        {"cancel\r", EventKind::cancel, ""},
+        {"  quit", EventKind::quit, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        host::ScriptLine parsed = host::parse_script_line(c.line, "s.txt", 4);
+        ASSERT_TRUE(parsed.event) << parsed.error;
+        EXPECT_EQ(parsed.event->kind, c.kind);
+        EXPECT_EQ(parsed.event->text, c.text);
+        EXPECT_EQ(parsed.event->where(), "s.txt:4");
+    }
+}
+
+TEST(ScriptLines, blanks_and_comments_are_nothing_and_other_lines_name_file_and_line) {
+    for (const char *line : {"", "   ", "# comment", "  #press demo", "\r"}) {
+        SCOPED_TRACE(line);
+        host::ScriptLine parsed = host::parse_script_line(line, "s.txt", 1);
+        EXPECT_FALSE(parsed.event);
+        EXPECT_EQ(parsed.error, "");
+    }
+    struct Case {
+        const char *line;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"jump", "s.txt:9: unknown event 'jump'"},
+        {"Press demo", "s.txt:9: unknown event 'Press'"},
+        {"press", "s.txt:9: 'press' needs a push button name"},
+        {"pick   ", "s.txt:9: 'pick' needs a button name"},
+        {"enter now", "s.txt:9: 'enter' takes nothing after it"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        host::ScriptLine parsed = host::parse_script_line(c.line, "s.txt", 9);
+        EXPECT_FALSE(parsed.event);
+        EXPECT_EQ(parsed.error, c.error);
+    }
+}
+
+TEST(ScriptLines, a_script_is_parsed_whole_and_refused_at_its_first_bad_line) {
+    std::string error;
+    auto script = host::parse_script("press demo\n\n# c\npick QUIT\n", "ok.txt", &error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(script->events.size(), 2u);
+    EXPECT_EQ(script->events[1].where(), "ok.txt:4");
+    EXPECT_FALSE(host::parse_script("press demo\nfly\nwalk\n", "bad.txt", &error));
+    EXPECT_EQ(error, "bad.txt:2: unknown event 'fly'");
+}
+
+TEST(TopLevel, only_press_and_quit_fit_and_quit_stops_without_error) {
+    struct Case {
+        std::vector<std::string> events;
+        std::string error;   // "" for none
+        bool events_left;
+    };
+    const Case cases[] = {
+        {{"quit", "pick never"}, "", true},
+        {{"pick A"}, "events:1: 'pick' comes while no menu or entry waits for it", false},
+        {{"# c", "type x", "quit"}, "events:2: 'type' comes while no menu or entry waits for it", true},
+        {{"select SUB/BOLT"}, "events:1: 'select' comes while no menu or entry waits for it", false},
+        {{}, "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.error);
+        host::Host h;
+        for (const std::string &line : c.events) h.queue({line});
+        h.run_events();
+        EXPECT_EQ(h.session_error().value_or(""), c.error);
+        EXPECT_EQ(!h.session().events().empty_queue(), c.events_left);
+    }
+}
+
+TEST(TopLevel, a_stream_is_read_line_by_line_as_events_are_needed) {
+    host::Host h;
+    std::istringstream typed("quit\nthis is not read\n");
+    h.session().events().read_from(typed, "(stdin)");
+    h.run_events();
+    EXPECT_FALSE(h.session_error());
+    std::string rest;
+    std::getline(typed, rest);
+    EXPECT_EQ(rest, "this is not read");
+
+    host::Host bad;
+    std::istringstream wrong("\n  \nhop\n");
+    bad.session().events().read_from(wrong, "(stdin)");
+    bad.run_events();
+    EXPECT_EQ(bad.session_error().value_or(""), "(stdin):3: unknown event 'hop'");
+}
+
+TEST(Queue, a_bad_line_is_refused_at_once) {
+    host::Host h;
+    EXPECT_THROW(h.queue({"hop"}), std::invalid_argument);
+}
+
+// ---- the add-in, started in the host ----------------------------------------
+
+const char kDemoMenu[] = "menu demo: demo | 名前設定. | 四捨五入. | 拘束配置. | QUIT";
+
+TEST(AddinLoading, the_linked_add_in_puts_its_button_on_the_menu_bar_and_runs_its_menu) {
+    host::Host h;
+    h.models().load_default();
+    std::string error;
+    ASSERT_EQ(h.load_addin(kLinkedAddin, DEMO_ADDIN_DIR, &error), PRO_TK_NO_ERROR) << error;
+    ASSERT_TRUE(h.addin_loaded());
+    EXPECT_EQ(h.toolkit_version, std::make_pair(PROTK_RELEASE, PROTK_BUILD));
+    const host::MenubarMenu *menu = h.menubar().menu("tMenuBar");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->buttons.size(), 1u);
+    EXPECT_EQ(menu->buttons[0].name, "demo");
+
+    h.queue({"press demo", "pick QUIT"});
+    h.run_events();
+    EXPECT_FALSE(h.session_error());
+    EXPECT_EQ(h.menus().printed(), std::vector<std::string>{kDemoMenu});
+    h.unload_addin();
+    EXPECT_FALSE(h.addin_loaded());
+    EXPECT_EQ(h.outstanding_handles(), 0u);
+}
+
+TEST(AddinLoading, a_part_as_current_model_switches_the_assembly_commands_off) {
+    host::Host h;
+    h.models().set_current(h.models().add("BOLT", PRO_MDL_PART));
+    ASSERT_EQ(h.load_addin(kLinkedAddin, DEMO_ADDIN_DIR), PRO_TK_NO_ERROR);
+    h.queue({"press demo", "pick 拘束配置."});
+    h.run_events();
+    EXPECT_EQ(h.menus().printed(),
+              std::vector<std::string>{
+                  "menu demo: demo | 名前設定. (off) | 四捨五入. (off) | 拘束配置. (off) | QUIT"});
+    EXPECT_EQ(h.session_error().value_or(""),
+              "events:2: button '拘束配置.' of menu demo is switched off");
+}
+
+TEST(AddinLoading, the_library_is_loaded_with_dlopen_from_its_directory) {
+    host::Host h;
+    h.models().load_default();
+    std::string error;
+    ASSERT_EQ(h.load_addin(std::string(DEMO_ADDIN_DIR) + "/libdemo.so", &error), PRO_TK_NO_ERROR)
+        << error;
+    ASSERT_NE(h.addin(), nullptr);
+    EXPECT_STREQ(h.addin()->startup().addin_dir, DEMO_ADDIN_DIR);
+    EXPECT_EQ(h.addin()->startup().language_id, PROTK_LANGUAGE_JAPANESE);
+    h.queue({"press demo", "pick demo"});
+    h.run_events();
+    EXPECT_FALSE(h.session_error());
+    EXPECT_EQ(h.menus().printed(), std::vector<std::string>{kDemoMenu});
+}
+
+TEST(AddinLoading, a_failed_start_up_reports_status_and_reason_and_leaves_nothing_loaded) {
+    struct Case {
+        const char *what;
+        int release;
+        int build;
+        ProError version_answer;
+        ProError status;
+    };
+    const Case cases[] = {
+        {"older release", PROTK_RELEASE - 1, PROTK_BUILD, PRO_TK_NO_ERROR, PRO_TK_INCOMPATIBLE},
+        {"older build", PROTK_RELEASE, PROTK_BUILD - 1, PRO_TK_NO_ERROR, PRO_TK_INCOMPATIBLE},
+        {"toolkit refused", PROTK_RELEASE, PROTK_BUILD, PRO_TK_GENERAL_ERROR, PRO_TK_GENERAL_ERROR},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        host::Host h;
+        h.settings().release = c.release;
+        h.settings().build = c.build;
+        h.settings().toolkit_version_answer = c.version_answer;
+        std::string error;
+        EXPECT_EQ(h.load_addin(kLinkedAddin, DEMO_ADDIN_DIR, &error), c.status);
+        EXPECT_FALSE(h.addin_loaded());
+        std::string start = "the add-in's start-up failed with status " + std::to_string(c.status) +
+                            " (" + host::status_name(c.status) + "): ";
+        EXPECT_EQ(error.substr(0, start.size()), start) << error;
+        EXPECT_GT(error.size(), start.size());
+        EXPECT_EQ(h.menubar().menu("tMenuBar"), nullptr);
+    }
+}
+
+TEST(AddinLoading, a_missing_library_is_named_in_the_error) {
+    host::Host h;
+    std::string error;
+    EXPECT_EQ(h.load_addin("/nonexistent/libdemo.so", &error), PRO_TK_E_NOT_FOUND);
+    EXPECT_EQ(error.rfind("/nonexistent/libdemo.so: cannot load the add-in: ", 0), 0u) << error;
+    EXPECT_FALSE(h.addin_loaded());
+}
+
+}  // namespace
