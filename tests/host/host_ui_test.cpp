@@ -428,6 +428,8 @@ struct SessionErrorCase {
     std::string error;
 };
 
+void PrintTo(const SessionErrorCase &c, std::ostream *os) { *os << c.name; }
+
 class ModeMenuErrorTest : public ModeMenuTest,
                           public ::testing::WithParamInterface<SessionErrorCase> {};
 

@@ -136,6 +136,8 @@ struct FailingRun {
     bool addin_ran;
 };
 
+void PrintTo(const FailingRun &run, std::ostream *os) { *os << run.name; }
+
 class HostsimFailure : public Hostsim, public ::testing::WithParamInterface<FailingRun> {};
 
 TEST_P(HostsimFailure, prints_one_error_line_and_exits_2_dumping_nothing) {

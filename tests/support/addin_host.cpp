@@ -1,25 +1,28 @@
 #include "addin_host.h"
 
-#include "api.h"
-#include "protk_host.h"
-
-extern "C" ProError user_initialize_plus(ProHostStartup *startup);
-extern "C" void user_terminate_plus(void);
+host::AddinEntries linked_addin() { return {user_initialize_plus, user_terminate_plus}; }
 
 void AddinHostTest::SetUp() {
-    ProHostStartup startup{};
-    startup.record_version = PROTK_STARTUP_VERSION;
-    startup.host_release = PROTK_RELEASE;
-    startup.host_build = PROTK_BUILD;
-    startup.addin_dir = DEMO_ADDIN_DIR;
-    startup.app_id = 1;
-    startup.language_id = PROTK_LANGUAGE_JAPANESE;
-    startup.resolve = host::resolve;
-    ASSERT_EQ(user_initialize_plus(&startup), PRO_TK_NO_ERROR) << startup.error_text;
+    host_.models().load_default();
+    std::string error;
+    ASSERT_EQ(host_.load_addin(linked_addin(), DEMO_ADDIN_DIR, &error), PRO_TK_NO_ERROR)
+        << error;
     host_.log().clear();
 }
 
 void AddinHostTest::TearDown() {
-    user_terminate_plus();
+    host_.unload_addin();
     EXPECT_EQ(host_.outstanding_handles(), 0u) << "host handles left outstanding";
+}
+
+void AddinHostTest::play(std::initializer_list<std::string_view> lines) {
+    host_.queue(lines);
+    host_.run_events();
+}
+
+std::vector<std::string> AddinHostTest::shown() {
+    std::vector<std::string> texts;
+    for (const host::ShownText &t : host_.messages().shown())
+        texts.push_back(t.utf8);
+    return texts;
 }
