@@ -81,6 +81,39 @@ TEST(Startup, a_missing_menu_bar_function_does_not_stop_the_others) {
     }
 }
 
+// A start-up step that fails ends the start-up with its status before the
+// add-in's own start-up runs: no menu appears on the menu bar.
+TEST(Startup, a_failing_step_keeps_the_menu_off_the_menu_bar) {
+    struct Case {
+        const char *what;
+        void (*prepare)(host::Host &);
+        ProError expected;
+    };
+    const Case cases[] = {
+        {"older release", [](host::Host &h) { h.settings().release = PROTK_RELEASE - 1; },
+         PRO_TK_INCOMPATIBLE},
+        {"older build", [](host::Host &h) { h.settings().build = PROTK_BUILD - 1; },
+         PRO_TK_INCOMPATIBLE},
+        {"version refused",
+         [](host::Host &h) { h.settings().toolkit_version_answer = PRO_TK_BAD_CONTEXT; },
+         PRO_TK_BAD_CONTEXT},
+        {"no version function", [](host::Host &h) { h.faults().withhold("ProToolkitVersionSet"); },
+         PRO_TK_GENERAL_ERROR},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        host::Host h;
+        h.models().load_default();
+        c.prepare(h);
+        std::string error;
+        EXPECT_EQ(h.load_addin(linked_addin(), DEMO_ADDIN_DIR, &error), c.expected);
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(h.menubar().menu("tMenuBar"), nullptr);
+        EXPECT_EQ(h.log().count("ProMenubarMenuAdd"), 0u);
+        EXPECT_FALSE(h.addin_loaded());
+    }
+}
+
 TEST(Startup, the_unload_writes_exactly_the_closing_line) {
     host::Host h;
     ASSERT_EQ(h.load_addin(linked_addin(), DEMO_ADDIN_DIR), PRO_TK_NO_ERROR);

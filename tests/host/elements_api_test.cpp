@@ -11,14 +11,10 @@
 #include "api.h"
 #include "elements.h"
 #include "host.h"
+#include "host_entries.h"
 #include "protk_host.h"
 
 namespace {
-
-template <class Fn>
-Fn entry(const char *name) {
-    return reinterpret_cast<Fn>(host::resolve(name));
-}
 
 // Distinct bit patterns that no host call answers, to show an output unwritten.
 ProElement const kNoElement = reinterpret_cast<ProElement>(std::uintptr_t{0xDEAD01});
@@ -55,24 +51,26 @@ protected:
     host::Host host;
     host::ElementStore &store = host.elements();
 
-    ProHostProElementAllocFn element_alloc = entry<ProHostProElementAllocFn>("ProElementAlloc");
-    ProHostProElementFreeFn element_free = entry<ProHostProElementFreeFn>("ProElementFree");
+    ProHostProElementAllocFn element_alloc =
+        host_entry<ProHostProElementAllocFn>("ProElementAlloc");
+    ProHostProElementFreeFn element_free = host_entry<ProHostProElementFreeFn>("ProElementFree");
     ProHostProElemtreeElementAddFn tree_add =
-        entry<ProHostProElemtreeElementAddFn>("ProElemtreeElementAdd");
+        host_entry<ProHostProElemtreeElementAddFn>("ProElemtreeElementAdd");
     ProHostProElemtreeElementGetFn tree_get =
-        entry<ProHostProElemtreeElementGetFn>("ProElemtreeElementGet");
+        host_entry<ProHostProElemtreeElementGetFn>("ProElemtreeElementGet");
     ProHostProElementValueGetFn value_get =
-        entry<ProHostProElementValueGetFn>("ProElementValueGet");
+        host_entry<ProHostProElementValueGetFn>("ProElementValueGet");
     ProHostProElementValueSetFn value_set =
-        entry<ProHostProElementValueSetFn>("ProElementValueSet");
-    ProHostProElempathAllocFn path_alloc = entry<ProHostProElempathAllocFn>("ProElempathAlloc");
+        host_entry<ProHostProElementValueSetFn>("ProElementValueSet");
+    ProHostProElempathAllocFn path_alloc =
+        host_entry<ProHostProElempathAllocFn>("ProElempathAlloc");
     ProHostProElempathDataSetFn path_set =
-        entry<ProHostProElempathDataSetFn>("ProElempathDataSet");
-    ProHostProElempathFreeFn path_free = entry<ProHostProElempathFreeFn>("ProElempathFree");
-    ProHostProValueAllocFn value_alloc = entry<ProHostProValueAllocFn>("ProValueAlloc");
-    ProHostProValueDataGetFn data_get = entry<ProHostProValueDataGetFn>("ProValueDataGet");
-    ProHostProValueDataSetFn data_set = entry<ProHostProValueDataSetFn>("ProValueDataSet");
-    ProHostProValueFreeFn value_free = entry<ProHostProValueFreeFn>("ProValueFree");
+        host_entry<ProHostProElempathDataSetFn>("ProElempathDataSet");
+    ProHostProElempathFreeFn path_free = host_entry<ProHostProElempathFreeFn>("ProElempathFree");
+    ProHostProValueAllocFn value_alloc = host_entry<ProHostProValueAllocFn>("ProValueAlloc");
+    ProHostProValueDataGetFn data_get = host_entry<ProHostProValueDataGetFn>("ProValueDataGet");
+    ProHostProValueDataSetFn data_set = host_entry<ProHostProValueDataSetFn>("ProValueDataSet");
+    ProHostProValueFreeFn value_free = host_entry<ProHostProValueFreeFn>("ProValueFree");
 
     void SetUp() override {
         for (const char *name :
@@ -561,7 +559,7 @@ TEST_F(ElementsApi, refuses_bad_handles_without_effect) {
 }
 
 TEST(ElementsWithoutHost, calls_answer_bad_context_and_write_nothing) {
-    auto alloc = entry<ProHostProElementAllocFn>("ProElementAlloc");
+    auto alloc = host_entry<ProHostProElementAllocFn>("ProElementAlloc");
     ASSERT_NE(alloc, nullptr);
     ProElement e = kNoElement;
     EXPECT_EQ(alloc(386, &e), PRO_TK_BAD_CONTEXT);

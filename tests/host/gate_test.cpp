@@ -12,16 +12,10 @@
 
 #include "api.h"
 #include "host.h"
+#include "host_entries.h"
 #include "protk_host.h"
 
 namespace {
-
-template <class Fn>
-Fn entry(const char *name) {
-    void *address = host::resolve(name);
-    EXPECT_NE(address, nullptr) << name;
-    return reinterpret_cast<Fn>(address);
-}
 
 // Every function the toolkit forwards as it is, from the contract itself.
 const char *const kForwardedCalls[] = {
@@ -72,7 +66,7 @@ int no_action(uiCmdCmdId, uiCmdValue *, void *) { return 0; }
 TEST(FaultPlan, the_nth_call_answers_the_fault_without_doing_its_work) {
     host::Host h;
     h.faults().fail("ProCmdActionAdd", 2, PRO_TK_GENERAL_ERROR);
-    auto add = entry<ProHostProCmdActionAddFn>("ProCmdActionAdd");
+    auto add = host_entry<ProHostProCmdActionAddFn>("ProCmdActionAdd");
     uiCmdCmdId id = -7;
     EXPECT_EQ(add("one", no_action, 1, available, 0, 0, &id), PRO_TK_NO_ERROR);
     EXPECT_EQ(id, 1);
@@ -95,7 +89,7 @@ TEST(FaultPlan, a_fault_from_then_on_fails_every_later_call) {
     host::Host h;
     h.models().load_default();
     h.faults().fail("ProMdlCurrentGet", 2, PRO_TK_BAD_CONTEXT, true);
-    auto current_get = entry<ProHostProMdlCurrentGetFn>("ProMdlCurrentGet");
+    auto current_get = host_entry<ProHostProMdlCurrentGetFn>("ProMdlCurrentGet");
     ProMdl model = nullptr;
     EXPECT_EQ(current_get(&model), PRO_TK_NO_ERROR);
     for (int i = 0; i < 3; i++) {
@@ -107,8 +101,8 @@ TEST(FaultPlan, a_fault_from_then_on_fails_every_later_call) {
 }
 
 TEST(Gate, a_call_with_no_host_answers_bad_context) {
-    auto delete_menu = entry<ProHostProMenuDeleteFn>("ProMenuDelete");
-    auto current_get = entry<ProHostProMdlCurrentGetFn>("ProMdlCurrentGet");
+    auto delete_menu = host_entry<ProHostProMenuDeleteFn>("ProMenuDelete");
+    auto current_get = host_entry<ProHostProMdlCurrentGetFn>("ProMdlCurrentGet");
     ASSERT_EQ(host::Host::current(), nullptr);
     ProMdl model = nullptr;
     EXPECT_EQ(delete_menu(), PRO_TK_BAD_CONTEXT);
@@ -117,7 +111,7 @@ TEST(Gate, a_call_with_no_host_answers_bad_context) {
 
 TEST(Gate, arguments_are_logged_as_utf8_text) {
     host::Host h;
-    auto activate = entry<ProHostProMenubuttonActivateFn>("ProMenubuttonActivate");
+    auto activate = host_entry<ProHostProMenubuttonActivateFn>("ProMenubuttonActivate");
     activate("demo", "\xB9\xB4\xC2\xAB\xC7\xDB\xC3\xD6.");   // 拘束配置. in EUC-JP
     activate(nullptr, nullptr);
     EXPECT_EQ(h.log().calls("ProMenubuttonActivate"),
@@ -139,52 +133,52 @@ TEST(BadArguments, are_refused_with_a_status) {
     };
     const Case cases[] = {
         {"menu add without name", [&] {
-             return entry<ProHostMenubarMenuAddFn>("ProMenubarMenuAdd")("/tmp", nullptr, nullptr, "Help", 0, nullptr);
+             return host_entry<ProHostMenubarMenuAddFn>("ProMenubarMenuAdd")("/tmp", nullptr, nullptr, "Help", 0, nullptr);
          }, PRO_TK_BAD_INPUTS},
         {"menu add without text dir", [&] {
-             return entry<ProHostMenubarMenuAddFn>("ProMenubarMenuAdd")(nullptr, "m", "k", "Help", 0, u"x.txt");
+             return host_entry<ProHostMenubarMenuAddFn>("ProMenubarMenuAdd")(nullptr, "m", "k", "Help", 0, u"x.txt");
          }, PRO_TK_BAD_INPUTS},
         {"push button without names", [&] {
-             return entry<ProHostMenubarmenuPushbuttonAddFn>("ProMenubarmenuPushbuttonAdd")(
+             return host_entry<ProHostMenubarmenuPushbuttonAddFn>("ProMenubarmenuPushbuttonAdd")(
                  "/tmp", nullptr, nullptr, nullptr, nullptr, nullptr, 1, 1, nullptr);
          }, PRO_TK_BAD_INPUTS},
         {"register without menu", [&] {
-             return entry<ProHostMenuFileRegisterFn>("ProMenuFileRegister")("/tmp", nullptr, "a.mnu", &id);
+             return host_entry<ProHostMenuFileRegisterFn>("ProMenuFileRegister")("/tmp", nullptr, "a.mnu", &id);
          }, PRO_TK_BAD_INPUTS},
         {"register without id", [&] {
-             return entry<ProHostMenuFileRegisterFn>("ProMenuFileRegister")("/tmp", "m", "m.mnu", nullptr);
+             return host_entry<ProHostMenuFileRegisterFn>("ProMenuFileRegister")("/tmp", "m", "m.mnu", nullptr);
          }, PRO_TK_BAD_INPUTS},
         {"create unknown menu", [&] {
-             return entry<ProHostProMenuCreateFn>("ProMenuCreate")(0, "nothing", &id);
+             return host_entry<ProHostProMenuCreateFn>("ProMenuCreate")(0, "nothing", &id);
          }, PRO_TK_E_NOT_FOUND},
         {"create without id", [&] {
-             return entry<ProHostProMenuCreateFn>("ProMenuCreate")(0, "nothing", nullptr);
+             return host_entry<ProHostProMenuCreateFn>("ProMenuCreate")(0, "nothing", nullptr);
          }, PRO_TK_BAD_INPUTS},
         {"process without name", [&] {
-             return entry<ProHostProMenuProcessFn>("ProMenuProcess")(nullptr, &id);
+             return host_entry<ProHostProMenuProcessFn>("ProMenuProcess")(nullptr, &id);
          }, PRO_TK_BAD_INPUTS},
         {"deactivate unknown menu", [&] {
-             return entry<ProHostProMenubuttonDeactivateFn>("ProMenubuttonDeactivate")("nothing", "b");
+             return host_entry<ProHostProMenubuttonDeactivateFn>("ProMenubuttonDeactivate")("nothing", "b");
          }, PRO_TK_E_NOT_FOUND},
         {"display without text dir", [&] {
-             return entry<ProHostMessageDisplayFn>("ProMessageDisplay")(nullptr, u"m.txt", "str", nullptr);
+             return host_entry<ProHostMessageDisplayFn>("ProMessageDisplay")(nullptr, u"m.txt", "str", nullptr);
          }, PRO_TK_BAD_INPUTS},
         {"type of a foreign handle", [&] {
              ProMdlType type;
-             return entry<ProHostProMdlTypeGetFn>("ProMdlTypeGet")(foreign, &type);
+             return host_entry<ProHostProMdlTypeGetFn>("ProMdlTypeGet")(foreign, &type);
          }, PRO_TK_BAD_INPUTS},
         {"name of a foreign handle", [&] {
-             return entry<ProHostProMdlNameGetFn>("ProMdlNameGet")(foreign, name);
+             return host_entry<ProHostProMdlNameGetFn>("ProMdlNameGet")(foreign, name);
          }, PRO_TK_NOT_IMPLEMENTED},
         {"select with nulls", [&] {
-             return entry<ProHostProSelectFn>("ProSelect")(nullptr, 1, nullptr, nullptr, nullptr,
-                                                           nullptr, nullptr, nullptr);
+             return host_entry<ProHostProSelectFn>("ProSelect")(nullptr, 1, nullptr, nullptr, nullptr,
+                                                                nullptr, nullptr, nullptr);
          }, PRO_TK_NOT_IMPLEMENTED},
         {"item name of null item", [&] {
-             return entry<ProHostProModelitemNameGetFn>("ProModelitemNameGet")(nullptr, nullptr);
+             return host_entry<ProHostProModelitemNameGetFn>("ProModelitemNameGet")(nullptr, nullptr);
          }, PRO_TK_NOT_IMPLEMENTED},
         {"feature visit of foreign model", [&] {
-             return entry<ProHostProSolidFeatVisitFn>("ProSolidFeatVisit")(foreign, nullptr, nullptr, nullptr);
+             return host_entry<ProHostProSolidFeatVisitFn>("ProSolidFeatVisit")(foreign, nullptr, nullptr, nullptr);
          }, PRO_TK_NOT_IMPLEMENTED},
     };
     for (const Case &c : cases) {
@@ -197,7 +191,7 @@ TEST(BadArguments, are_refused_with_a_status) {
 
 TEST(Startup, toolkit_version_is_kept_and_answered_as_the_host_is_set) {
     host::Host h;
-    auto version_set = entry<ProHostToolkitVersionSetFn>("ProToolkitVersionSet");
+    auto version_set = host_entry<ProHostToolkitVersionSetFn>("ProToolkitVersionSet");
     EXPECT_EQ(version_set(30, 120), PRO_TK_NO_ERROR);
     EXPECT_EQ(h.toolkit_version, std::make_pair(30, 120));
     h.settings().toolkit_version_answer = PRO_TK_INCOMPATIBLE;

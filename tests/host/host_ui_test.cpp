@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,37 +10,16 @@
 #include "api.h"
 #include "encoding.h"
 #include "host.h"
+#include "host_entries.h"
 #include "protk_host.h"
+#include "temp_dir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A host entry of the function table by name, as the toolkit binds it.
-template <class Fn>
-Fn entry(const char *name) {
-    void *address = host::resolve(name);
-    EXPECT_NE(address, nullptr) << name;
-    return reinterpret_cast<Fn>(address);
+// Writes a file of UTF-8 text into DIR as EUC-JP bytes, as the build lays them out.
+void write_euc(const TempDir &dir, const std::string &name, const std::string &utf8) {
+    dir.write(name, host::euc_from_utf8(utf8));
 }
-
-// A fresh directory under the system's temporary directory, removed at the end.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "hostui-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const std::string &path() const { return path_; }
-    // Writes a file of UTF-8 text as EUC-JP bytes, as the build lays them out.
-    void write(const std::string &name, const std::string &utf8) const {
-        std::ofstream(path_ + "/" + name, std::ios::binary) << host::euc_from_utf8(utf8);
-    }
-
-private:
-    std::string path_;
-};
 
 const ProWchar kMessageFile[] = u"msg.txt";
 constexpr char kMessages[] =
@@ -76,21 +52,21 @@ protected:
         access_answer = ACCESS_AVAILABLE;
         access_modes.clear();
         actions_run.clear();
-        dir_.write("msg.txt", kMessages);
+        write_euc(dir_, "msg.txt", kMessages);
     }
 
     ProError add_menu(const char *name, const char *neighbor, int add_after,
                       const char *label_key = "label") {
-        return entry<ProHostMenubarMenuAddFn>("ProMenubarMenuAdd")(
+        return host_entry<ProHostMenubarMenuAddFn>("ProMenubarMenuAdd")(
             dir_.path().c_str(), name, label_key, neighbor, add_after, kMessageFile);
     }
     ProError add_command(const char *name, uiCmdCmdActFn action, uiCmdCmdId *id) {
-        return entry<ProHostProCmdActionAddFn>("ProCmdActionAdd")(name, action, 5, test_access,
-                                                                  1, 1, id);
+        return host_entry<ProHostProCmdActionAddFn>("ProCmdActionAdd")(name, action, 5,
+                                                                       test_access, 1, 1, id);
     }
     ProError add_button(const char *parent, const char *name, const char *neighbor,
                         int add_after, uiCmdCmdId command) {
-        return entry<ProHostMenubarmenuPushbuttonAddFn>("ProMenubarmenuPushbuttonAdd")(
+        return host_entry<ProHostMenubarmenuPushbuttonAddFn>("ProMenubarmenuPushbuttonAdd")(
             dir_.path().c_str(), parent, name, "label", "help", neighbor, add_after, command,
             kMessageFile);
     }
@@ -106,7 +82,7 @@ protected:
     }
 
     host::Host host_;
-    TempDir dir_;
+    TempDir dir_{"hostui"};
 };
 
 TEST_F(MenuBarTest, places_a_new_menu_before_or_after_its_neighbour) {
@@ -219,41 +195,41 @@ int run_action(ProAppData data, int app_int) {
     return 0;
 }
 
-ProError menu_delete() { return entry<ProHostProMenuDeleteFn>("ProMenuDelete")(); }
+ProError menu_delete() { return host_entry<ProHostProMenuDeleteFn>("ProMenuDelete")(); }
 ProError menu_delete_with(int status) {
-    return entry<ProHostProMenuDeleteWithStatusFn>("ProMenuDeleteWithStatus")(status);
+    return host_entry<ProHostProMenuDeleteWithStatusFn>("ProMenuDeleteWithStatus")(status);
 }
-ProError menu_hold() { return entry<ProHostProMenuHoldFn>("ProMenuHold")(); }
+ProError menu_hold() { return host_entry<ProHostProMenuHoldFn>("ProMenuHold")(); }
 
 class ModeMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_.write("outer.mnu", "outer\n# a comment\n\nA\nB\r\nHold\nDone\n");
-        dir_.write("inner.mnu", "inner\n拘束配置.\nBack\n");
-        dir_.write("wrong.mnu", "other\nA\n");
+        write_euc(dir_, "outer.mnu", "outer\n# a comment\n\nA\nB\r\nHold\nDone\n");
+        write_euc(dir_, "inner.mnu", "inner\n拘束配置.\nBack\n");
+        write_euc(dir_, "wrong.mnu", "other\nA\n");
     }
 
     ProError register_menu(const char *menu, const char *file, int *id) {
-        return entry<ProHostMenuFileRegisterFn>("ProMenuFileRegister")(dir_.path().c_str(), menu,
-                                                                       file, id);
+        return host_entry<ProHostMenuFileRegisterFn>("ProMenuFileRegister")(
+            dir_.path().c_str(), menu, file, id);
     }
     ProError bind(const char *menu, const char *button, Action *action, int app_int = 0) {
-        return entry<ProHostMenubuttonActionSetFn>("ProMenubuttonActionSet")(
+        return host_entry<ProHostMenubuttonActionSetFn>("ProMenubuttonActionSet")(
             menu, button, action ? run_action : nullptr, action, app_int);
     }
     ProError create(const char *menu) {
         int id = 0;
-        return entry<ProHostProMenuCreateFn>("ProMenuCreate")(0, menu, &id);
+        return host_entry<ProHostProMenuCreateFn>("ProMenuCreate")(0, menu, &id);
     }
     ProError process(const char *menu, int *value) {
-        return entry<ProHostProMenuProcessFn>("ProMenuProcess")(menu, value);
+        return host_entry<ProHostProMenuProcessFn>("ProMenuProcess")(menu, value);
     }
     ProError deactivate(const char *menu, const std::string &button) {
-        return entry<ProHostProMenubuttonDeactivateFn>("ProMenubuttonDeactivate")(
+        return host_entry<ProHostProMenubuttonDeactivateFn>("ProMenubuttonDeactivate")(
             menu, host::euc_from_utf8(button).c_str());
     }
     ProError activate(const char *menu, const std::string &button) {
-        return entry<ProHostProMenubuttonActivateFn>("ProMenubuttonActivate")(
+        return host_entry<ProHostProMenubuttonActivateFn>("ProMenubuttonActivate")(
             menu, host::euc_from_utf8(button).c_str());
     }
 
@@ -283,7 +259,7 @@ protected:
     }
 
     host::Host host_;
-    TempDir dir_;
+    TempDir dir_{"hostui"};
     int a_picks_ = 0;
     int inner_value_ = -1;
     ProError inner_status_ = 99;
@@ -333,8 +309,8 @@ TEST_F(ModeMenuTest, binding_needs_a_registered_menu_and_one_of_its_buttons) {
     EXPECT_EQ(bind("outer", "outer", &count_a_), PRO_TK_NO_ERROR);   // the title is a button
     EXPECT_EQ(bind("outer", "Z", &count_a_), PRO_TK_E_NOT_FOUND);
     EXPECT_EQ(bind("inner", "A", &count_a_), PRO_TK_E_NOT_FOUND);
-    EXPECT_EQ(entry<ProHostMenubuttonActionSetFn>("ProMenubuttonActionSet")(nullptr, "A", nullptr,
-                                                                            nullptr, 0),
+    EXPECT_EQ(host_entry<ProHostMenubuttonActionSetFn>("ProMenubuttonActionSet")(
+                  nullptr, "A", nullptr, nullptr, 0),
               PRO_TK_BAD_INPUTS);
 }
 
@@ -485,22 +461,22 @@ TEST_F(ModeMenuTest, quit_closes_every_waiting_menu_without_an_error) {
 
 class MessageWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override { dir_.write("msg.txt", kMessages); }
+    void SetUp() override { write_euc(dir_, "msg.txt", kMessages); }
 
     ProError display(const ProWchar *file, const char *key, ...) {
         va_list args;
         va_start(args, key);
-        ProError status = entry<ProHostMessageDisplayFn>("ProMessageDisplay")(dir_.path().c_str(),
-                                                                              file, key, &args);
+        ProError status = host_entry<ProHostMessageDisplayFn>("ProMessageDisplay")(
+            dir_.path().c_str(), file, key, &args);
         va_end(args);
         return status;
     }
     ProError read(int max, ProWchar *buffer) {
-        return entry<ProHostProMessageStringReadFn>("ProMessageStringRead")(max, buffer);
+        return host_entry<ProHostProMessageStringReadFn>("ProMessageStringRead")(max, buffer);
     }
 
     host::Host host_;
-    TempDir dir_;
+    TempDir dir_{"hostui"};
 };
 
 TEST_F(MessageWindowTest, shows_the_expanded_text_in_euc_and_utf8_and_prints_it) {
@@ -529,8 +505,8 @@ TEST_F(MessageWindowTest, a_missing_file_or_key_shows_nothing) {
     EXPECT_EQ(display(kMessageFile, "nokey", "x"), PRO_TK_E_NOT_FOUND);
     EXPECT_EQ(display(nullptr, "str", "x"), PRO_TK_BAD_INPUTS);
     EXPECT_EQ(display(kMessageFile, nullptr, "x"), PRO_TK_BAD_INPUTS);
-    EXPECT_EQ(entry<ProHostMessageDisplayFn>("ProMessageDisplay")(dir_.path().c_str(), kMessageFile,
-                                                                  "str", nullptr),
+    EXPECT_EQ(host_entry<ProHostMessageDisplayFn>("ProMessageDisplay")(
+                  dir_.path().c_str(), kMessageFile, "str", nullptr),
               PRO_TK_BAD_INPUTS);
     EXPECT_TRUE(host_.messages().shown().empty());
     EXPECT_TRUE(host_.session().printed().empty());

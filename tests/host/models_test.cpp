@@ -2,48 +2,26 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "api.h"
 #include "host.h"
+#include "host_entries.h"
 #include "protk_host.h"
+#include "temp_dir.h"
 #include "textfiles.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-template <class Fn>
-Fn entry(const char *name) {
-    void *address = host::resolve(name);
-    EXPECT_NE(address, nullptr) << name;
-    return reinterpret_cast<Fn>(address);
-}
-
 class ModelFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "models-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string write(const std::string &name, const std::string &text) {
-        std::string path = dir_ + "/" + name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-
-    std::string dir_;
+    TempDir dir_{"models"};
     host::ModelStore store_;
 };
 
 TEST_F(ModelFileTest, loads_models_in_order_with_the_current_one_and_ignores_unknown_keys) {
-    std::string path = write("m.json", R"({
+    std::string path = dir_.write("m.json", R"({
       "models": [{"name": "TOP", "type": "assembly", "features": []},
                  {"name": "BOLT", "type": "part"}],
       "current": "BOLT", "units": "mm"})");
@@ -59,7 +37,7 @@ TEST_F(ModelFileTest, current_may_be_missing_or_null) {
                              R"({"models": [{"name": "A", "type": "part"}], "current": null})"}) {
         SCOPED_TRACE(text);
         std::string error;
-        ASSERT_TRUE(store_.load_file(write("m.json", text), &error)) << error;
+        ASSERT_TRUE(store_.load_file(dir_.write("m.json", text), &error)) << error;
         EXPECT_EQ(store_.current(), nullptr);
         EXPECT_EQ(store_.all().size(), 1u);
     }
@@ -87,7 +65,7 @@ TEST_F(ModelFileTest, a_bad_file_names_itself_and_the_line_and_changes_nothing) 
     store_.load_default();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.error);
-        std::string path = c.text ? write("bad.json", c.text) : dir_ + "/missing.json";
+        std::string path = c.text ? dir_.write("bad.json", c.text) : dir_.path("missing.json");
         std::string error;
         EXPECT_FALSE(store_.load_file(path, &error));
         EXPECT_EQ(error.substr(0, path.size() + c.error.size()), path + c.error) << error;
@@ -100,7 +78,7 @@ TEST_F(ModelFileTest, the_dump_reads_back_as_the_same_models) {
     store_.add("TOP", PRO_MDL_ASSEMBLY);
     store_.add("部品", PRO_MDL_PART);
     store_.set_current("部品");
-    std::string path = dir_ + "/dump.json";
+    std::string path = dir_.path("dump.json");
     std::string error;
     ASSERT_TRUE(store_.dump_file(path, &error)) << error;
     host::ModelStore again;
@@ -114,7 +92,7 @@ TEST_F(ModelFileTest, the_dump_reads_back_as_the_same_models) {
 
 TEST(ModelFunctions, current_model_answers_bad_context_without_one_and_leaves_the_output) {
     host::Host h;
-    auto current_get = entry<ProHostProMdlCurrentGetFn>("ProMdlCurrentGet");
+    auto current_get = host_entry<ProHostProMdlCurrentGetFn>("ProMdlCurrentGet");
     ProMdl model = reinterpret_cast<ProMdl>(std::uintptr_t(0x5a5a));
     EXPECT_EQ(current_get(&model), PRO_TK_BAD_CONTEXT);
     EXPECT_EQ(model, reinterpret_cast<ProMdl>(std::uintptr_t(0x5a5a)));
@@ -129,7 +107,7 @@ TEST(ModelFunctions, type_of_a_known_model_and_bad_inputs_for_anything_else) {
     host::Host h;
     ProMdl part = h.models().add("BOLT", PRO_MDL_PART);
     ProMdl top = h.models().add("TOP", PRO_MDL_ASSEMBLY);
-    auto type_get = entry<ProHostProMdlTypeGetFn>("ProMdlTypeGet");
+    auto type_get = host_entry<ProHostProMdlTypeGetFn>("ProMdlTypeGet");
     ProMdlType type = -1;
     ASSERT_EQ(type_get(part, &type), PRO_TK_NO_ERROR);
     EXPECT_EQ(type, PRO_MDL_PART);

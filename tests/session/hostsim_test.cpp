@@ -6,14 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "temp_dir.h"
 
 namespace {
 
@@ -31,32 +31,13 @@ struct Result {
     }
 };
 
-std::string slurp(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class Hostsim : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "hostsim-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string path(const std::string &name) const { return dir_ + "/" + name; }
-    std::string write(const std::string &name, const std::string &text) const {
-        std::ofstream(path(name), std::ios::binary) << text;
-        return path(name);
-    }
-
     // Runs hostsim with the arguments, the input text on its standard input.
     Result run(std::vector<std::string> args, const std::string &input = "") const {
-        std::string in = write("stdin.txt", input);
-        std::string out = path("stdout.txt");
-        std::string err = path("stderr.txt");
+        std::string in = dir_.write("stdin.txt", input);
+        std::string out = dir_.path("stdout.txt");
+        std::string err = dir_.path("stderr.txt");
         pid_t pid = fork();
         if (pid == 0) {
             int fd_in = open(in.c_str(), O_RDONLY);
@@ -75,12 +56,12 @@ protected:
         int status = 0;
         waitpid(pid, &status, 0);
         r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = slurp(out);
-        r.err = slurp(err);
+        r.out = read_file_text(out);
+        r.err = read_file_text(err);
         return r;
     }
 
-    std::string dir_;
+    TempDir dir_{"hostsim"};
 };
 
 const char kDemoMenu[] = "menu demo: demo | 名前設定. | 四捨五入. | 拘束配置. | QUIT";
@@ -96,15 +77,15 @@ TEST_F(Hostsim, without_arguments_runs_the_default_session) {
 }
 
 TEST_F(Hostsim, runs_a_model_file_and_dumps_it_in_the_same_format) {
-    std::string model = write("m.json", R"({"models": [{"name": "TOP", "type": "assembly"},
+    std::string model = dir_.write("m.json", R"({"models": [{"name": "TOP", "type": "assembly"},
         {"name": "BOLT", "type": "part", "later": {"ignored": true}}], "current": "TOP"})");
-    std::string script = write("s.txt", "# open and close\npress demo\n\npick QUIT\n");
-    Result r = run({"--model", model, "--script", script, "--dump", path("dump.json")});
+    std::string script = dir_.write("s.txt", "# open and close\npress demo\n\npick QUIT\n");
+    Result r = run({"--model", model, "--script", script, "--dump", dir_.path("dump.json")});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.out_lines(), (std::vector<std::string>{kDemoMenu, "demo END ",
                                                        "model TOP: assembly (current)",
                                                        "model BOLT: part"}));
-    nlohmann::json dumped = nlohmann::json::parse(slurp(path("dump.json")));
+    nlohmann::json dumped = nlohmann::json::parse(read_file_text(dir_.path("dump.json")));
     EXPECT_EQ(dumped, nlohmann::json::parse(R"({"models": [{"name": "TOP", "type": "assembly"},
         {"name": "BOLT", "type": "part"}], "current": "TOP"})"));
 }
@@ -116,13 +97,13 @@ TEST_F(Hostsim, reads_the_script_from_standard_input_as_events_are_needed) {
 }
 
 TEST_F(Hostsim, quit_while_a_menu_waits_closes_it_and_unloads) {
-    std::string script = write("s.txt", "press demo\nquit\npick never read\n");
-    Result r = run({"--script", script, "--dump", path("dump.json")});
+    std::string script = dir_.write("s.txt", "press demo\nquit\npick never read\n");
+    Result r = run({"--script", script, "--dump", dir_.path("dump.json")});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out_lines(),
               (std::vector<std::string>{kDemoMenu, "demo END ", "model TOP: assembly (current)"}));
-    EXPECT_TRUE(fs::exists(path("dump.json")));
+    EXPECT_TRUE(fs::exists(dir_.path("dump.json")));
 }
 
 // A session that fails: one error line naming the file (and line), exit 2,
@@ -142,15 +123,15 @@ class HostsimFailure : public Hostsim, public ::testing::WithParamInterface<Fail
 
 TEST_P(HostsimFailure, prints_one_error_line_and_exits_2_dumping_nothing) {
     const FailingRun &c = GetParam();
-    std::vector<std::string> args{"--dump", path("dump.json")};
-    std::string model = c.model ? write("m.json", c.model) : "";
+    std::vector<std::string> args{"--dump", dir_.path("dump.json")};
+    std::string model = c.model ? dir_.write("m.json", c.model) : "";
     if (c.model) args.insert(args.end(), {"--model", model});
-    std::string script = c.script ? write("s.txt", c.script) : path("none.txt");
+    std::string script = c.script ? dir_.write("s.txt", c.script) : dir_.path("none.txt");
     args.insert(args.end(), {"--script", script});
 
     std::string want = c.error;
     for (auto [token, value] : {std::pair<std::string, std::string>{"MODEL", model},
-                                {"SCRIPT", script}, {"DIR", dir_}})
+                                {"SCRIPT", script}, {"DIR", dir_.path()}})
         for (std::size_t at; (at = want.find(token)) != std::string::npos;)
             want.replace(at, token.size(), value);
 
@@ -163,7 +144,7 @@ TEST_P(HostsimFailure, prints_one_error_line_and_exits_2_dumping_nothing) {
         EXPECT_EQ(line, want);
     else
         EXPECT_EQ(line.substr(0, want.size()), want) << line;
-    EXPECT_FALSE(fs::exists(path("dump.json")));
+    EXPECT_FALSE(fs::exists(dir_.path("dump.json")));
     std::vector<std::string> out = r.out_lines();
     if (c.addin_ran) {
         ASSERT_FALSE(out.empty());
@@ -197,16 +178,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FailingRun> &info) { return info.param.name; });
 
 TEST_F(Hostsim, a_missing_model_file_is_named) {
-    Result r = run({"--model", path("none.json")});
+    Result r = run({"--model", dir_.path("none.json")});
     EXPECT_EQ(r.exit_code, 2);
-    EXPECT_EQ(r.err, path("none.json") + ": cannot read the model file\n");
+    EXPECT_EQ(r.err, dir_.path("none.json") + ": cannot read the model file\n");
     EXPECT_EQ(r.out, "");
 }
 
 TEST_F(Hostsim, an_add_in_that_cannot_start_is_an_error_with_its_reason) {
-    Result r = run({"--addin-dir", dir_});
+    Result r = run({"--addin-dir", dir_.path()});
     EXPECT_EQ(r.exit_code, 2);
-    std::string start = dir_ + "/libdemo.so: cannot load the add-in: ";
+    std::string start = dir_.path("libdemo.so") + ": cannot load the add-in: ";
     EXPECT_EQ(r.err.substr(0, start.size()), start) << r.err;
     EXPECT_EQ(r.out, "");
 }

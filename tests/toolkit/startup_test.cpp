@@ -6,18 +6,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cstdarg>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "temp_dir.h"
 #include "toolkit_internal.h"
 
 namespace {
@@ -189,35 +187,13 @@ void *FakeHost::resolve(const char *name) {
     return it == host.entries_.end() ? nullptr : it->second;
 }
 
-// A directory of its own under the system's temporary directory, removed with
-// everything in it at the end.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "toolkit-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code error;
-        if (!path_.empty()) fs::remove_all(path_, error);
-    }
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-
-    const std::string &path() const { return path_; }
-    std::string operator/(const std::string &relative) const { return path_ + "/" + relative; }
-
-private:
-    std::string path_;
-};
-
 // ---- fixture: a fake host and a valid start-up record ----
 
 class ToolkitStartup : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(addin_dir.path().empty());
-        fs::create_directories(addin_dir / "text/japanese/menus");
+        fs::create_directories(addin_dir.path("text/japanese/menus"));
         startup.record_version = PROTK_STARTUP_VERSION;
         startup.host_release = PROTK_RELEASE;
         startup.host_build = PROTK_BUILD;
@@ -237,7 +213,7 @@ protected:
     }
 
     FakeHost host;
-    TempDir addin_dir;
+    TempDir addin_dir{"toolkit-test"};
     std::string dir = addin_dir.path();
     char program[8] = "hostsim";
     char *argv[2] = {program, nullptr};
@@ -376,15 +352,15 @@ TEST_F(ToolkitStartup, a_later_start_up_binds_afresh) {
 
     // The second host lacks what the first offered; the old entry must not stay bound.
     host.withhold("ProMenuHold");
-    TempDir other_dir;
-    fs::create_directories(other_dir / "text/usascii");
+    TempDir other_dir{"toolkit-test"};
+    fs::create_directories(other_dir.path("text/usascii"));
     dir = other_dir.path();
     startup.addin_dir = dir.c_str();
     start();
 
     EXPECT_EQ(ProMenuHold(), PRO_TK_GENERAL_ERROR);
     EXPECT_THAT(host.calls, IsEmpty());
-    EXPECT_EQ(protk::text_dir(), other_dir / "text/usascii");
+    EXPECT_EQ(protk::text_dir(), other_dir.path("text/usascii"));
 }
 
 // ---- the plain forwarders, each against its own entry ----
@@ -535,15 +511,15 @@ class TextDirChoice : public ToolkitStartup,
 
 TEST_P(TextDirChoice, picks_the_first_that_exists) {
     const TextDirCase &c = GetParam();
-    TempDir d;
-    for (const char *sub : c.dirs) fs::create_directories(d / sub);
-    if (c.file != nullptr) std::ofstream(d / c.file) << "not a directory\n";
+    TempDir d{"toolkit-test"};
+    for (const char *sub : c.dirs) fs::create_directories(d.path(sub));
+    if (c.file != nullptr) d.write(c.file, "not a directory\n");
     dir = d.path();
     startup.addin_dir = dir.c_str();
     startup.language_id = c.language_id;
     ASSERT_EQ(user_initialize_plus(&startup), PRO_TK_NO_ERROR) << startup.error_text;
 
-    const std::string chosen = d / c.chosen;
+    const std::string chosen = d.path(c.chosen);
     EXPECT_EQ(protk::text_dir(), chosen);
     EXPECT_EQ(protk::menus_dir(), chosen + "/menus");
     // The add-in's own menu-bar call carried it to the host.
@@ -556,10 +532,10 @@ INSTANTIATE_TEST_SUITE_P(Dirs, TextDirChoice, ::testing::ValuesIn(text_dir_cases
                          [](const auto &info) { return std::string(info.param.what); });
 
 TEST(TextDirJoin, a_trailing_slash_of_the_addin_dir_is_not_doubled) {
-    TempDir d;
-    fs::create_directories(d / "text/japanese");
+    TempDir d{"toolkit-test"};
+    fs::create_directories(d.path("text/japanese"));
     EXPECT_EQ(protk::choose_text_dir(d.path() + "/", PROTK_LANGUAGE_JAPANESE),
-              d / "text/japanese");
+              d.path("text/japanese"));
 }
 
 }  // namespace

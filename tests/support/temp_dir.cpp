@@ -1,0 +1,45 @@
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir(const std::string &prefix) {
+    std::error_code error;
+    std::string pattern = (fs::temp_directory_path(error) / (prefix + "-XXXXXX")).string();
+    if (!error && mkdtemp(pattern.data()) != nullptr)
+        path_ = pattern;
+    else
+        ADD_FAILURE() << "cannot make a temporary directory " << pattern << ": "
+                      << (error ? error.message() : std::strerror(errno));
+}
+
+TempDir::~TempDir() {
+    std::error_code error;
+    if (!path_.empty()) fs::remove_all(path_, error);
+}
+
+std::string TempDir::path(const std::string &name) const { return path_ + "/" + name; }
+
+std::string TempDir::write(const std::string &name, const std::string &text) const {
+    std::string file = path(name);
+    if (path_.empty()) return file;   // no directory: write nowhere, the test has failed
+    std::ofstream(file, std::ios::binary) << text;
+    return file;
+}
+
+std::string read_file_text(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
