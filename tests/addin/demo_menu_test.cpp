@@ -8,7 +8,6 @@
 
 #include "addin_host.h"
 #include "commands.h"
-#include "encoding.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "temp_dir.h"
+#include "textfiles.h"
 
 namespace {
 
@@ -56,8 +57,8 @@ protected:
         int status = 0;
         waitpid(pid, &status, 0);
         r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = read_file_text(out);
-        r.err = read_file_text(err);
+        r.out = host::read_file(out).value_or("");
+        r.err = host::read_file(err).value_or("");
         return r;
     }
 
@@ -85,7 +86,7 @@ TEST_F(Hostsim, runs_a_model_file_and_dumps_it_in_the_same_format) {
     EXPECT_EQ(r.out_lines(), (std::vector<std::string>{kDemoMenu, "demo END ",
                                                        "model TOP: assembly (current)",
                                                        "model BOLT: part"}));
-    nlohmann::json dumped = nlohmann::json::parse(read_file_text(dir_.path("dump.json")));
+    nlohmann::json dumped = nlohmann::json::parse(host::read_file(dir_.path("dump.json")).value_or(""));
     EXPECT_EQ(dumped, nlohmann::json::parse(R"({"models": [{"name": "TOP", "type": "assembly"},
         {"name": "BOLT", "type": "part"}], "current": "TOP"})"));
 }

@@ -19,10 +19,3 @@ void AddinHostTest::play(std::initializer_list<std::string_view> lines) {
     host_.queue(lines);
     host_.run_events();
 }
-
-std::vector<std::string> AddinHostTest::shown() {
-    std::vector<std::string> texts;
-    for (const host::ShownText &t : host_.messages().shown())
-        texts.push_back(t.utf8);
-    return texts;
-}

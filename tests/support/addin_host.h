@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "elements.h"
 #include "host.h"
@@ -32,8 +30,6 @@ protected:
 
     // Plays event lines at the top level, as a user would.
     void play(std::initializer_list<std::string_view> lines);
-    // The texts shown in the message window so far, in UTF-8.
-    std::vector<std::string> shown();
 
     host::Host host_;
 };

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -35,11 +34,4 @@ std::string TempDir::write(const std::string &name, const std::string &text) con
     if (path_.empty()) return file;   // no directory: write nowhere, the test has failed
     std::ofstream(file, std::ios::binary) << text;
     return file;
-}
-
-std::string read_file_text(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }

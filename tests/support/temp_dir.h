@@ -22,6 +22,3 @@ public:
 private:
     std::string path_;
 };
-
-// The bytes of the file at PATH; empty if it cannot be read.
-std::string read_file_text(const std::string &path);
