@@ -19,7 +19,7 @@
 #include "loader.h"
 #include "menubar.h"
 #include "menus.h"
-#include "messages.h"
+#include "message_window.h"
 #include "models.h"
 #include "session.h"
 

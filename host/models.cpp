@@ -15,6 +15,7 @@ namespace host {
 namespace {
 
 constexpr std::uint32_t kModelTag = 0x4D444C;   // "MDL"
+constexpr std::uint32_t kCsysTag = 0x435359;    // "CSY"
 
 struct TypeName {
     ProMdlType type;
@@ -37,6 +38,35 @@ int line_of(const std::string &text, std::size_t byte) {
 
 std::u16string Model::wide_name() const { return utf16_from_utf8(name); }
 
+Feature *Model::feature(int id) {
+    auto it = by_id_.find(id);
+    return it == by_id_.end() ? nullptr : &features_[it->second];
+}
+
+const Feature *Model::feature(int id) const {
+    auto it = by_id_.find(id);
+    return it == by_id_.end() ? nullptr : &features_[it->second];
+}
+
+const Feature *Model::csys_named(const std::string &csys_name) const {
+    auto it = csys_by_name_.find(csys_name);
+    return it == csys_by_name_.end() ? nullptr : &features_[it->second];
+}
+
+std::string Model::next_csys_name() {
+    // Names only ever join the model, so a number once taken stays taken and
+    // the search never goes back.
+    while (folded_names_.count("CS" + std::to_string(next_cs_))) next_cs_++;
+    return "CS" + std::to_string(next_cs_);
+}
+
+std::string fold_name(const std::string &name) {
+    std::string folded = name;
+    for (char &c : folded)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return folded;
+}
+
 std::optional<ProMdlType> model_type_from_text(const std::string &text) {
     for (const TypeName &t : kTypeNames)
         if (text == t.text) return t.type;
@@ -49,11 +79,11 @@ std::string model_type_text(ProMdlType type) {
     return "";
 }
 
-ModelStore::ModelStore() : models_(kModelTag) {}
+ModelStore::ModelStore() : models_(kModelTag), csys_(kCsysTag) {}
 
 ProMdl ModelStore::add(const std::string &name, ProMdlType type) {
     if (name.empty()) throw std::invalid_argument("a model needs a name");
-    if (find(name)) throw std::invalid_argument("model '" + name + "' is already there");
+    if (find_folded(name)) throw std::invalid_argument("model '" + name + "' is already there");
     if (model_type_text(type).empty())
         throw std::invalid_argument("model '" + name + "' has an unknown type");
     auto model = std::make_unique<Model>();
@@ -61,15 +91,50 @@ ProMdl ModelStore::add(const std::string &name, ProMdlType type) {
     model->type = type;
     ProMdl handle = models_.add<ProMdl>(std::move(model));
     order_.push_back(handle);
+    by_name_.emplace(name, handle);
+    by_folded_name_.emplace(fold_name(name), handle);
     return handle;
+}
+
+Feature &ModelStore::add_feature(ProMdl handle, Feature feature) {
+    Model *m = find(handle);
+    if (!m) throw std::invalid_argument("not a model of this host");
+    if (feature.id < 1)
+        throw std::invalid_argument("model '" + m->name + "': feature id " +
+                                    std::to_string(feature.id) + " is below 1");
+    if (m->by_id_.count(feature.id))
+        throw std::invalid_argument("model '" + m->name + "': feature id " +
+                                    std::to_string(feature.id) + " is already there");
+    if (feature.is_component() && !find(feature.model))
+        throw std::invalid_argument("model '" + m->name + "': component " +
+                                    std::to_string(feature.id) + " of an unknown model");
+    if (feature.is_csys())
+        feature.csys = csys_.add<ProCsys>(std::make_unique<CsysRef>(CsysRef{handle, feature.id}));
+    else
+        feature.csys = nullptr;
+    std::size_t index = m->features_.size();
+    m->by_id_.emplace(feature.id, index);
+    if (feature.is_csys()) m->csys_by_name_.emplace(feature.name, index);
+    m->folded_names_.insert(fold_name(feature.name));
+    m->max_id_ = std::max(m->max_id_, feature.id);
+    m->features_.push_back(std::move(feature));
+    return m->features_.back();
 }
 
 Model *ModelStore::find(ProMdl handle) const { return handle ? models_.find(handle) : nullptr; }
 
 ProMdl ModelStore::find(const std::string &name) const {
-    for (ProMdl h : order_)
-        if (models_.find(h)->name == name) return h;
-    return nullptr;
+    auto it = by_name_.find(name);
+    return it == by_name_.end() ? nullptr : it->second;
+}
+
+ProMdl ModelStore::find_folded(const std::string &name) const {
+    auto it = by_folded_name_.find(fold_name(name));
+    return it == by_folded_name_.end() ? nullptr : it->second;
+}
+
+const CsysRef *ModelStore::find_csys(ProCsys csys) const {
+    return csys ? csys_.find(csys) : nullptr;
 }
 
 void ModelStore::set_current(ProMdl handle) {
@@ -85,7 +150,10 @@ void ModelStore::set_current(const std::string &name) {
 
 void ModelStore::clear() {
     models_.clear();
+    csys_.clear();
     order_.clear();
+    by_name_.clear();
+    by_folded_name_.clear();
     current_ = nullptr;
 }
 

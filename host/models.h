@@ -4,48 +4,134 @@
 // a handle table for each, so an unknown handle is refused instead of being
 // followed. One model or none is current.
 //
-// Model file (JSON):
-//   {"models": [{"name": "TOP", "type": "assembly"},
-//               {"name": "BOLT", "type": "part"}],
-//    "current": "TOP"}
-// "current" may be missing or null (no current model); keys the host does not
-// know are ignored.
+// A model holds features in order. A coordinate-system feature (type 979)
+// owns one coordinate-system geometry item (type 25) of the same name and the
+// same id, with its frame in the model; the host hands the add-in a ProCsys
+// handle for that item, which lives as long as the feature. A component
+// feature (type 1000) places another model with its placement transform; it
+// is packaged until it carries constraints.
+//
+// Lookups do not scan: features by id, models by name (exact, and folded for
+// ProMdlInit) and coordinate-system handles go through hash maps or handle
+// tables, so a model of 100,000 features is an ordinary case.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "frames.h"
 #include "handles.h"
 #include "protk.h"
 
 namespace host {
 
-// One model; a plain record that later work extends.
+// The coordinate-system constraint that a redefinition puts on a component:
+// its own coordinate system onto a target reached through a component path.
+struct CsysConstraint {
+    std::string component_csys;   // name of the component model's csys (UTF-8)
+    ProMdl target_owner = nullptr;   // the assembly at the top of the target's path
+    std::vector<int> target_path;    // component ids from that assembly down
+    std::string target_csys;         // name of the target csys in the model at the path's end
+};
+
+struct Feature {
+    int id = 0;
+    ProFeattype type = 0;
+    std::string name;                          // UTF-8, at most 31 characters
+    ProFeatStatus status = PRO_FEAT_ACTIVE;
+
+    // Coordinate system: the frame of its geometry item in the model, and the
+    // handle the host gives that item.
+    Matrix frame = identity_frame();
+    ProCsys csys = nullptr;
+    // Set when the host created the feature from an element tree: the six
+    // offsets from the reference as the tree gave them, Rx, Ry, Rz, X, Y, Z.
+    std::optional<std::array<double, 6>> offsets;
+
+    // Component: the model placed and where it sits in the owner.
+    ProMdl model = nullptr;
+    Matrix placement = identity_frame();
+    bool constrained = false;                  // false: packaged
+    std::optional<CsysConstraint> constraint;  // set by a redefinition
+
+    bool is_csys() const { return type == PRO_FEAT_CSYS; }
+    bool is_component() const { return type == PRO_FEAT_COMPONENT; }
+};
+
 struct Model {
     std::string name;                   // UTF-8
     ProMdlType type = PRO_MDL_PART;
     std::u16string wide_name() const;
+
+    // The features in model order (the order of every visit).
+    const std::vector<Feature> &features() const { return features_; }
+    // The feature of an id, or null. Pointers stay valid until the next
+    // feature is added.
+    Feature *feature(int id);
+    const Feature *feature(int id) const;
+    // The first coordinate-system feature of this name (exact), or null.
+    const Feature *csys_named(const std::string &name) const;
+    // The lowest id above every id the model has held.
+    int next_feature_id() const { return max_id_ + 1; }
+    // The first of "CS1", "CS2", ... that no feature of the model bears
+    // (names compared without regard to case).
+    std::string next_csys_name();
+
+private:
+    friend class ModelStore;
+    std::vector<Feature> features_;
+    std::unordered_map<int, std::size_t> by_id_;
+    std::unordered_map<std::string, std::size_t> csys_by_name_;   // first of each name
+    std::unordered_set<std::string> folded_names_;                // every feature name, folded
+    int max_id_ = 0;
+    int next_cs_ = 1;
+};
+
+// A coordinate-system geometry item as a ProCsys handle stands for it.
+struct CsysRef {
+    ProMdl model = nullptr;
+    int feature_id = 0;
 };
 
 // "assembly" / "part" and back; nullopt / "" for anything else.
 std::optional<ProMdlType> model_type_from_text(const std::string &text);
 std::string model_type_text(ProMdlType type);
 
+// ASCII letters folded to upper case, other bytes kept: how the host compares
+// model and feature names without regard to case.
+std::string fold_name(const std::string &name);
+
 class ModelStore {
 public:
     ModelStore();
 
-    // Adds a model and answers its handle; a name that is already there or an
-    // unknown type throws std::invalid_argument.
+    // Adds a model and answers its handle; a name that is already there
+    // (without regard to case) or an unknown type throws std::invalid_argument.
     ProMdl add(const std::string &name, ProMdlType type);
+
+    // Adds a feature at the end of a model's features and answers it; for a
+    // coordinate system it also makes the handle of its geometry item. An
+    // unknown model, an id the model already has, an id below 1 or a component
+    // of an unknown model throws std::invalid_argument.
+    Feature &add_feature(ProMdl model, Feature feature);
 
     // The model of a handle, or null for an unknown or null one.
     Model *find(ProMdl handle) const;
-    // The handle of the model with the name, or null.
+    // The handle of the model with the name (exact), or null.
     ProMdl find(const std::string &name) const;
+    // The handle of the model with the name compared without regard to case,
+    // or null.
+    ProMdl find_folded(const std::string &name) const;
     // Handles in the order the models were added.
     const std::vector<ProMdl> &all() const { return order_; }
+
+    // The coordinate-system item behind a handle, or null.
+    const CsysRef *find_csys(ProCsys csys) const;
 
     ProMdl current() const { return current_; }
     // Makes a model current (null: none); an unknown handle or name throws.
@@ -54,7 +140,7 @@ public:
 
     void clear();
 
-    // The built-in default: a top assembly "TOP", current.
+    // The built-in default model.
     void load_default();
     // Replaces the models with those of a model file. On an error answers
     // false with *error "FILE: what" or "FILE:LINE: what"; the models are
@@ -73,7 +159,10 @@ public:
 
 private:
     HandleTable<Model> models_;
+    HandleTable<CsysRef> csys_;
     std::vector<ProMdl> order_;
+    std::unordered_map<std::string, ProMdl> by_name_;
+    std::unordered_map<std::string, ProMdl> by_folded_name_;
     ProMdl current_ = nullptr;
 };
 

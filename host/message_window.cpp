@@ -1,4 +1,4 @@
-#include "messages.h"
+#include "message_window.h"
 
 #include <algorithm>
 
