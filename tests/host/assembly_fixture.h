@@ -24,7 +24,7 @@
 #include "protk_host.h"
 
 class AssemblyTest : public ::testing::Test {
-protected:
+public:   // open to the case tables of the tests
     host::Host host_;
     host::ModelStore &models_ = host_.models();
     ProMdl top_ = nullptr, layout_ = nullptr, bracket_ = nullptr, sub_ = nullptr, bolt_ = nullptr;
