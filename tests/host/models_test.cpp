@@ -63,6 +63,7 @@ TEST_F(ModelFileTest, a_bad_file_names_itself_and_the_line_and_changes_nothing) 
          ": \"current\" names no model: 'B'"},
     };
     store_.load_default();
+    const std::vector<std::string> before = store_.summary();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.error);
         std::string path = c.text ? dir_.write("bad.json", c.text) : dir_.path("missing.json");
@@ -70,7 +71,7 @@ TEST_F(ModelFileTest, a_bad_file_names_itself_and_the_line_and_changes_nothing) 
         EXPECT_FALSE(store_.load_file(path, &error));
         EXPECT_EQ(error.substr(0, path.size() + c.error.size()), path + c.error) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos);
-        EXPECT_EQ(store_.summary(), std::vector<std::string>{"model TOP: assembly (current)"});
+        EXPECT_EQ(store_.summary(), before);
     }
 }
 

@@ -67,14 +67,26 @@ protected:
 
 const char kDemoMenu[] = "menu demo: demo | 名前設定. | 四捨五入. | 拘束配置. | QUIT";
 
+const std::vector<std::string> kDefaultModels = {
+    "model TOP: assembly (current)", "model LAYOUT: part", "model BRACKET: part",
+    "model SUB: assembly", "model BOLT: part"};
+
+std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string> &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 TEST_F(Hostsim, without_arguments_runs_the_default_session) {
     Result r = run({});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    // The menu as the add-in opened it, the add-in's closing line at unload,
-    // then the summary of the models.
+    // Each event echoed before what it causes, the menu as the add-in opened
+    // it, the add-in's closing line at unload, then what changed and the
+    // summary of the models.
     EXPECT_EQ(r.out_lines(),
-              (std::vector<std::string>{kDemoMenu, "demo END ", "model TOP: assembly (current)"}));
+              joined({"> press demo", kDemoMenu, "> pick 拘束配置.", "> pick QUIT", "demo END ",
+                      "no change to the models"},
+                     kDefaultModels));
 }
 
 TEST_F(Hostsim, runs_a_model_file_and_dumps_it_in_the_same_format) {
@@ -83,7 +95,8 @@ TEST_F(Hostsim, runs_a_model_file_and_dumps_it_in_the_same_format) {
     std::string script = dir_.write("s.txt", "# open and close\npress demo\n\npick QUIT\n");
     Result r = run({"--model", model, "--script", script, "--dump", dir_.path("dump.json")});
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.out_lines(), (std::vector<std::string>{kDemoMenu, "demo END ",
+    EXPECT_EQ(r.out_lines(), (std::vector<std::string>{"> press demo", kDemoMenu, "> pick QUIT",
+                                                       "demo END ", "no change to the models",
                                                        "model TOP: assembly (current)",
                                                        "model BOLT: part"}));
     nlohmann::json dumped = nlohmann::json::parse(host::read_file(dir_.path("dump.json")).value_or(""));
@@ -94,7 +107,9 @@ TEST_F(Hostsim, runs_a_model_file_and_dumps_it_in_the_same_format) {
 TEST_F(Hostsim, reads_the_script_from_standard_input_as_events_are_needed) {
     Result r = run({"--script", "-"}, "press demo\n# typed by a person\npick demo\n");
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.out_lines().front(), kDemoMenu);
+    ASSERT_GE(r.out_lines().size(), 3u);
+    EXPECT_EQ(r.out_lines()[1], kDemoMenu);
+    EXPECT_EQ(r.out_lines()[2], "> pick demo");
 }
 
 TEST_F(Hostsim, quit_while_a_menu_waits_closes_it_and_unloads) {
@@ -103,7 +118,8 @@ TEST_F(Hostsim, quit_while_a_menu_waits_closes_it_and_unloads) {
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out_lines(),
-              (std::vector<std::string>{kDemoMenu, "demo END ", "model TOP: assembly (current)"}));
+              joined({"> press demo", kDemoMenu, "> quit", "demo END ", "no change to the models"},
+                     kDefaultModels));
     EXPECT_TRUE(fs::exists(dir_.path("dump.json")));
 }
 
