@@ -70,18 +70,25 @@ ModelSnapshot snapshot(const ModelStore &models) {
 
 std::vector<std::string> change_summary(const ModelSnapshot &before, const ModelStore &after) {
     static const std::unordered_map<int, FeatureState> kNone;
+    auto before_of = [&](ProMdl h) -> const std::unordered_map<int, FeatureState> & {
+        auto it = before.find(h);
+        return it == before.end() ? kNone : it->second;
+    };
     std::vector<std::string> lines;
+    // New features first, so that a component's line can name what it was
+    // constrained to after that has been told.
     for (ProMdl h : after.all()) {
         const Model &m = *after.find(h);
-        auto model_before = before.find(h);
-        const auto &features = model_before == before.end() ? kNone : model_before->second;
+        const auto &features = before_of(h);
+        for (const Feature &f : m.features())
+            if (!features.count(f.id)) lines.push_back(new_feature_line(after, m, f));
+    }
+    for (ProMdl h : after.all()) {
+        const Model &m = *after.find(h);
+        const auto &features = before_of(h);
         for (const Feature &f : m.features()) {
             auto was = features.find(f.id);
-            if (was == features.end()) {
-                lines.push_back(new_feature_line(after, m, f));
-                continue;
-            }
-            if (!f.is_component()) continue;
+            if (was == features.end() || !f.is_component()) continue;
             const FeatureState &old = was->second;
             std::string target = constraint_text(after, f);
             bool moved = false;

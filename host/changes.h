@@ -32,7 +32,8 @@ std::string summary_number(double value);
 // constraint the host does not hold.
 std::string constraint_text(const ModelStore &models, const Feature &component);
 
-// One line a change, in the models' order and each model's feature order:
+// One line a change: first the new features, then the components that
+// changed, each in the models' order and each model's feature order:
 //   new csys LAYOUT/CS1: Rx 10 Ry 20 Rz 30 X 120 Y -45 Z 60
 //   new csys LAYOUT/CS1                    (a csys without offsets)
 //   new component TOP/BRACKET#15
