@@ -12,6 +12,9 @@
 
 namespace host {
 
+// Once the placement command and the host's selection work, the default
+// script runs the whole road of a placement:
+//   press demo / pick 拘束配置. / select BRACKET / pick QUIT / quit
 const char kDefaultScript[] =
     "press demo\n"
     "pick 拘束配置.\n"
