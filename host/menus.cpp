@@ -138,12 +138,13 @@ ProError ModeMenus::process(const std::string &menu, int *value) {
         ModeMenu *m = find(name);
         MenuButton *b = m ? m->button(euc_from_utf8(event->text)) : nullptr;
         if (!b) {
-            session_.fail(event->where(), "menu " + shown_name + " has no button '" + shown_input(event->text) + "'");
+            session_.fail(event->where(), "menu " + shown_name + " has no button '" +
+                                              shown_input(event->text) + "'");
             break;
         }
         if (!b->on) {
-            session_.fail(event->where(),
-                          "button '" + shown_input(event->text) + "' of menu " + shown_name + " is switched off");
+            session_.fail(event->where(), "button '" + shown_input(event->text) + "' of menu " +
+                                              shown_name + " is switched off");
             break;
         }
         if (b->action) {

@@ -491,10 +491,11 @@ bool ModelStore::load_text(const std::string &text, const std::string &name, std
     json doc;
     try {
         doc = json::parse(text);
-    } catch (const json::exception &) {
+    } catch (const json::exception &e) {
         // Parsed again for the place: not every error of the parser carries it.
         ErrorFinder finder;
         json::sax_parse(text, &finder);
+        if (finder.message.empty()) return fail("bad JSON: " + shown_input(json_message(e)));
         return fail(":" + std::to_string(line_of(text, finder.position)) +
                     ": bad JSON: " + shown_input(finder.message));
     }

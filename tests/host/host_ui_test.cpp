@@ -300,6 +300,12 @@ TEST_F(ModeMenuTest, refuses_a_missing_file_or_one_of_another_menu_without_writi
         EXPECT_EQ(id, -7);
     }
     EXPECT_EQ(host_.menus().menu("outer"), nullptr);
+    // Each refusal is said in the session's output, as the host reports it.
+    EXPECT_EQ(host_.session().printed(),
+              (std::vector<std::string>{
+                  "host: menu file not found: " + dir_.path("missing.mnu"),
+                  "host: menu file " + dir_.path("wrong.mnu") + " does not hold menu outer",
+                  "host: menu file " + dir_.path("outer.mnu") + " does not hold menu other"}));
 }
 
 TEST_F(ModeMenuTest, binding_needs_a_registered_menu_and_one_of_its_buttons) {
