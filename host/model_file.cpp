@@ -1,5 +1,7 @@
 // The model file: reading it (checked whole before anything changes), writing
 // it, and the built-in default model, which is a model file of its own.
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -95,76 +97,98 @@ struct Invalid {
     std::string what;
 };
 
-[[noreturn]] void invalid(const std::string &where, const std::string &what) {
-    throw Invalid{where + ": " + what};
+// Where a check is made: the file, a model ("models[0]" or "model 'TOP'"), or
+// a feature of a model by its id or, before the id is read, its index. Made
+// into text only for an error, so that a check that passes costs nothing.
+struct Place {
+    const std::string *model = nullptr;   // null: the file itself
+    int id = 0;                           // 0: not yet read
+    std::size_t index = 0;
+
+    std::string text() const {
+        if (!model) return "";
+        if (id) return *model + ", feature " + std::to_string(id);
+        if (index != std::string::npos) return *model + ", features[" + std::to_string(index) + "]";
+        return *model;
+    }
+};
+
+Place model_place(const std::string &model) { return {&model, 0, std::string::npos}; }
+
+[[noreturn]] void invalid(const Place &place, const std::string &what) {
+    throw Invalid{place.text() + ": " + what};
 }
 
 std::string in_quotes(const std::string &name) { return "'" + shown_input(name) + "'"; }
 
+// "KEY" or "KEY" PART (e.g. "placement" matrix row 1), for an error.
+std::string key_text(const char *key, const char *part = nullptr, int row = -1) {
+    std::string text = std::string("\"") + key + "\"";
+    if (part) text += std::string(" ") + part;
+    if (row >= 0) text += " row " + std::to_string(row);
+    return text;
+}
+
 // A name of the host: not empty, no NUL, at most 31 characters as the host's
 // 32-character wide name buffer holds them (UTF-16 units).
-void check_name(const std::string &where, const char *key, const std::string &name) {
-    if (name.empty()) invalid(where, std::string("\"") + key + "\" must not be empty");
-    if (name.find('\0') != std::string::npos)
-        invalid(where, std::string("\"") + key + "\" holds a NUL character");
+void check_name(const Place &place, const std::string &name) {
+    if (name.empty()) invalid(place, "\"name\" must not be empty");
+    if (name.find('\0') != std::string::npos) invalid(place, "\"name\" holds a NUL character");
     if (utf16_from_utf8(name).size() > kMaxNameLength)
-        invalid(where, std::string("\"") + key + "\" " + in_quotes(name) + " is longer than " +
+        invalid(place, "\"name\" " + in_quotes(name) + " is longer than " +
                            std::to_string(kMaxNameLength) + " characters");
 }
 
-std::string string_value(const json &object, const std::string &where, const char *key) {
+std::string string_value(const json &object, const Place &place, const char *key) {
     auto it = object.find(key);
-    if (it == object.end()) invalid(where, std::string("\"") + key + "\" is missing");
-    if (!it->is_string()) invalid(where, std::string("\"") + key + "\" must be a string");
+    if (it == object.end()) invalid(place, key_text(key) + " is missing");
+    if (!it->is_string()) invalid(place, key_text(key) + " must be a string");
     return it->get<std::string>();
 }
 
-int int_value(const json &value, const std::string &where, const std::string &what) {
+int int_value(const json &value, const Place &place, const char *what) {
     if (!value.is_number_integer() || value.get<long long>() < INT_MIN ||
         value.get<long long>() > INT_MAX ||
         (value.is_number_unsigned() && value.get<unsigned long long>() > INT_MAX))
-        invalid(where, what + " must be a whole number in the range of an int");
+        invalid(place, std::string(what) + " must be a whole number in the range of an int");
     return value.get<int>();
 }
 
-std::vector<double> numbers(const json &value, std::size_t count, const std::string &where,
-                            const std::string &what) {
+// count finite numbers into out; the error names key, part and row.
+void numbers(const json &value, double *out, std::size_t count, const Place &place,
+             const char *key, const char *part = nullptr, int row = -1) {
+    auto fail = [&](const std::string &what) { invalid(place, key_text(key, part, row) + what); };
     if (!value.is_array() || value.size() != count)
-        invalid(where, what + " must be a list of " + std::to_string(count) + " numbers");
-    std::vector<double> out;
-    for (const json &v : value) {
-        if (!v.is_number()) invalid(where, what + " must be a list of " +
-                                               std::to_string(count) + " numbers");
-        out.push_back(v.get<double>());
-        if (!std::isfinite(out.back())) invalid(where, what + " holds a number out of range");
+        fail(" must be a list of " + std::to_string(count) + " numbers");
+    for (std::size_t i = 0; i < count; i++) {
+        const json &v = value[i];
+        if (!v.is_number()) fail(" must be a list of " + std::to_string(count) + " numbers");
+        out[i] = v.get<double>();
+        if (!std::isfinite(out[i])) fail(" holds a number out of range");
     }
-    return out;
 }
 
 // A frame or placement: {"rotate": [Rx, Ry, Rz], "translate": [X, Y, Z]}
 // (either may be left out) or {"matrix": 4 rows of 4}.
-Matrix transform_value(const json &value, const std::string &where, const std::string &key) {
-    if (!value.is_object()) invalid(where, "\"" + key + "\" must be an object");
+Matrix transform_value(const json &value, const Place &place, const char *key) {
+    if (!value.is_object()) invalid(place, key_text(key) + " must be an object");
     auto matrix = value.find("matrix");
     if (matrix != value.end()) {
         if (value.contains("rotate") || value.contains("translate"))
-            invalid(where, "\"" + key + "\" holds a matrix and rotate/translate");
-        const std::string what = "\"" + key + "\" matrix";
+            invalid(place, key_text(key) + " holds a matrix and rotate/translate");
         if (!matrix->is_array() || matrix->size() != 4)
-            invalid(where, what + " must be 4 rows of 4 numbers");
+            invalid(place, key_text(key, "matrix") + " must be 4 rows of 4 numbers");
         Matrix m{};
-        for (std::size_t i = 0; i < 4; i++) {
-            std::vector<double> row = numbers((*matrix)[i], 4, where, what + " row " + std::to_string(i));
-            for (std::size_t j = 0; j < 4; j++) m[i][j] = row[j];
-        }
-        if (!is_rigid(m, 1e-9)) invalid(where, what + " is not a rigid transform (within 1e-9)");
+        for (std::size_t i = 0; i < 4; i++)
+            numbers((*matrix)[i], m[i].data(), 4, place, key, "matrix", int(i));
+        if (!is_rigid(m, 1e-9))
+            invalid(place, key_text(key, "matrix") + " is not a rigid transform (within 1e-9)");
         return m;
     }
-    std::vector<double> r{0, 0, 0}, t{0, 0, 0};
-    if (auto it = value.find("rotate"); it != value.end())
-        r = numbers(*it, 3, where, "\"" + key + "\" rotate");
+    double r[3] = {0, 0, 0}, t[3] = {0, 0, 0};
+    if (auto it = value.find("rotate"); it != value.end()) numbers(*it, r, 3, place, key, "rotate");
     if (auto it = value.find("translate"); it != value.end())
-        t = numbers(*it, 3, where, "\"" + key + "\" translate");
+        numbers(*it, t, 3, place, key, "translate");
     return frame_from_offsets(r[0], r[1], r[2], t[0], t[1], t[2]);
 }
 
@@ -176,16 +200,16 @@ constexpr Kind kFeatureTypes[] = {{PRO_FEAT_CSYS, "csys"}, {PRO_FEAT_COMPONENT, 
 constexpr Kind kStatuses[] = {{PRO_FEAT_ACTIVE, "active"}, {PRO_FEAT_SUPPRESSED, "suppressed"}};
 
 // A word of the table or any whole number.
-int kind_value(const json &value, const Kind (&table)[2], const std::string &where,
-               const char *key) {
+int kind_value(const json &value, const Kind (&table)[2], const Place &place, const char *key) {
     if (value.is_string()) {
+        const std::string &text = value.get_ref<const std::string &>();
         for (const Kind &k : table)
-            if (value.get<std::string>() == k.text) return k.type;
+            if (text == k.text) return k.type;
     } else if (value.is_number_integer()) {
-        return int_value(value, where, std::string("\"") + key + "\"");
+        return int_value(value, place, key_text(key).c_str());
     }
-    invalid(where, std::string("\"") + key + "\" must be \"" + table[0].text + "\", \"" +
-                       table[1].text + "\" or a whole number");
+    invalid(place, key_text(key) + " must be \"" + table[0].text + "\", \"" + table[1].text +
+                       "\" or a whole number");
 }
 
 ordered_json kind_json(int value, const Kind (&table)[2]) {
@@ -197,7 +221,6 @@ ordered_json kind_json(int value, const Kind (&table)[2]) {
 // What the file says of a feature, before the models it names are known.
 struct FeatureSpec {
     Feature feature;                 // model and constraint's owner not yet set
-    std::string where;
     std::string model;               // a component's model
     std::string constraint_owner;    // a constraint's assembly
 };
@@ -205,10 +228,13 @@ struct FeatureSpec {
 struct ModelSpec {
     std::string name;
     ProMdlType type = PRO_MDL_PART;
-    std::string where;
+    std::string label;               // "model 'NAME'", for errors
     std::vector<FeatureSpec> features;
     std::unordered_map<int, std::size_t> by_id;
     std::unordered_set<std::string> csys_names;
+    std::optional<std::string> error;   // the first failed check of a feature
+
+    Place place(const FeatureSpec &f) const { return {&label, f.feature.id, 0}; }
 };
 
 // Keys that belong to one kind of feature only.
@@ -222,73 +248,72 @@ constexpr KindKey kKindKeys[] = {
     {"constrained", PRO_FEAT_COMPONENT}, {"constraint", PRO_FEAT_COMPONENT},
 };
 
-CsysConstraint constraint_value(const json &value, const std::string &where,
-                                std::string *owner) {
-    if (!value.is_object()) invalid(where, "\"constraint\" must be an object");
+CsysConstraint constraint_value(const json &value, const Place &place, std::string *owner) {
+    if (!value.is_object()) invalid(place, "\"constraint\" must be an object");
     CsysConstraint c;
-    c.component_csys = string_value(value, where, "csys");
-    *owner = string_value(value, where, "assembly");
-    c.target_csys = string_value(value, where, "target");
+    c.component_csys = string_value(value, place, "csys");
+    *owner = string_value(value, place, "assembly");
+    c.target_csys = string_value(value, place, "target");
     auto path = value.find("path");
     if (path == value.end() || !path->is_array())
-        invalid(where, "\"constraint\" path must be a list of component ids");
-    for (const json &id : *path) c.target_path.push_back(int_value(id, where, "a path id"));
+        invalid(place, "\"constraint\" path must be a list of component ids");
+    for (const json &id : *path) c.target_path.push_back(int_value(id, place, "a path id"));
     return c;
 }
 
-FeatureSpec feature_value(const json &f, const std::string &model_where, std::size_t index) {
-    FeatureSpec spec;
-    spec.where = model_where + ", features[" + std::to_string(index) + "]";
-    if (!f.is_object()) invalid(spec.where, "a feature must be an object");
+void feature_value(const json &f, const std::string &model_label, std::size_t index,
+                   FeatureSpec &spec) {
+    Place place{&model_label, 0, index};
+    if (!f.is_object()) invalid(place, "a feature must be an object");
     auto id = f.find("id");
-    if (id == f.end()) invalid(spec.where, "\"id\" is missing");
+    if (id == f.end()) invalid(place, "\"id\" is missing");
     Feature &feature = spec.feature;
-    feature.id = int_value(*id, spec.where, "\"id\"");
-    if (feature.id < 1) invalid(spec.where, "\"id\" must be 1 or more");
-    spec.where = model_where + ", feature " + std::to_string(feature.id);
+    feature.id = int_value(*id, place, "\"id\"");
+    if (feature.id < 1) invalid(place, "\"id\" must be 1 or more");
+    place.id = feature.id;
 
     auto type = f.find("type");
-    if (type == f.end()) invalid(spec.where, "\"type\" is missing");
-    feature.type = kind_value(*type, kFeatureTypes, spec.where, "type");
+    if (type == f.end()) invalid(place, "\"type\" is missing");
+    feature.type = kind_value(*type, kFeatureTypes, place, "type");
     if (auto name = f.find("name"); name != f.end()) {
-        if (!name->is_string()) invalid(spec.where, "\"name\" must be a string");
+        if (!name->is_string()) invalid(place, "\"name\" must be a string");
         feature.name = name->get<std::string>();
-        check_name(spec.where, "name", feature.name);
+        check_name(place, feature.name);
     } else if (feature.is_csys()) {
-        invalid(spec.where, "a coordinate system needs a \"name\"");
+        invalid(place, "a coordinate system needs a \"name\"");
     }
     if (auto status = f.find("status"); status != f.end())
-        feature.status = kind_value(*status, kStatuses, spec.where, "status");
+        feature.status = kind_value(*status, kStatuses, place, "status");
 
     for (const KindKey &k : kKindKeys)
-        if (f.contains(k.key) && feature.type != k.type)
-            invalid(spec.where, std::string("\"") + k.key + "\" belongs to a " +
-                                    (k.type == PRO_FEAT_CSYS ? "coordinate system" : "component"));
+        if (feature.type != k.type && f.contains(k.key))
+            invalid(place, key_text(k.key) + " belongs to a " +
+                               (k.type == PRO_FEAT_CSYS ? "coordinate system" : "component"));
 
     if (feature.is_csys()) {
         if (auto frame = f.find("frame"); frame != f.end())
-            feature.frame = transform_value(*frame, spec.where, "frame");
+            feature.frame = transform_value(*frame, place, "frame");
         if (auto offsets = f.find("offsets"); offsets != f.end()) {
-            std::vector<double> o = numbers(*offsets, 6, spec.where, "\"offsets\"");
-            feature.offsets = std::array<double, 6>{o[0], o[1], o[2], o[3], o[4], o[5]};
+            std::array<double, 6> o{};
+            numbers(*offsets, o.data(), 6, place, "offsets");
+            feature.offsets = o;
         }
     }
     if (feature.is_component()) {
-        spec.model = string_value(f, spec.where, "model");
+        spec.model = string_value(f, place, "model");
         if (auto placement = f.find("placement"); placement != f.end())
-            feature.placement = transform_value(*placement, spec.where, "placement");
+            feature.placement = transform_value(*placement, place, "placement");
         if (auto constrained = f.find("constrained"); constrained != f.end()) {
             if (!constrained->is_boolean())
-                invalid(spec.where, "\"constrained\" must be true or false");
+                invalid(place, "\"constrained\" must be true or false");
             feature.constrained = constrained->get<bool>();
         }
         if (auto constraint = f.find("constraint"); constraint != f.end()) {
-            feature.constraint = constraint_value(*constraint, spec.where, &spec.constraint_owner);
+            feature.constraint = constraint_value(*constraint, place, &spec.constraint_owner);
             if (!feature.constrained)
-                invalid(spec.where, "a component with a \"constraint\" must be \"constrained\"");
+                invalid(place, "a component with a \"constraint\" must be \"constrained\"");
         }
     }
-    return spec;
 }
 
 struct FileSpec {
@@ -304,9 +329,9 @@ void check_components(const FileSpec &file) {
         for (const FeatureSpec &f : m.features) {
             if (!f.feature.is_component()) continue;
             if (m.type != PRO_MDL_ASSEMBLY)
-                invalid(f.where, "a part holds no components (only an assembly does)");
+                invalid(m.place(f), "a part holds no components (only an assembly does)");
             if (!file.by_name.count(f.model))
-                invalid(f.where, "component of model " + in_quotes(f.model) +
+                invalid(m.place(f), "component of model " + in_quotes(f.model) +
                                      ", which the file does not hold");
         }
 
@@ -339,7 +364,7 @@ void check_components(const FileSpec &file) {
                     in = in || s.model == placed;
                     if (in) cycle += file.models[s.model].name + " -> ";
                 }
-                invalid(f.where, "component cycle: " + shown_input(cycle + f.model));
+                invalid(m.place(f), "component cycle: " + shown_input(cycle + f.model));
             }
             if (mark[placed] == unseen) {
                 mark[placed] = open;
@@ -359,63 +384,167 @@ void check_constraints(const FileSpec &file) {
             const CsysConstraint &c = *f.feature.constraint;
             const ModelSpec &own = file.models[file.by_name.at(f.model)];
             if (!own.csys_names.count(c.component_csys))
-                invalid(f.where, "constraint: model " + in_quotes(own.name) +
+                invalid(m.place(f), "constraint: model " + in_quotes(own.name) +
                                      " has no coordinate system " + in_quotes(c.component_csys));
             auto owner = file.by_name.find(f.constraint_owner);
             if (owner == file.by_name.end())
-                invalid(f.where, "constraint: no model " + in_quotes(f.constraint_owner));
+                invalid(m.place(f), "constraint: no model " + in_quotes(f.constraint_owner));
             const ModelSpec *at = &file.models[owner->second];
             for (int id : c.target_path) {
                 auto it = at->by_id.find(id);
                 if (it == at->by_id.end() || !at->features[it->second].feature.is_component())
-                    invalid(f.where, "constraint: model " + in_quotes(at->name) +
+                    invalid(m.place(f), "constraint: model " + in_quotes(at->name) +
                                          " has no component " + std::to_string(id));
                 at = &file.models[file.by_name.at(at->features[it->second].model)];
             }
             if (!at->csys_names.count(c.target_csys))
-                invalid(f.where, "constraint: model " + in_quotes(at->name) +
+                invalid(m.place(f), "constraint: model " + in_quotes(at->name) +
                                      " has no coordinate system " + in_quotes(c.target_csys));
         }
 }
 
-FileSpec file_value(const json &doc) {
+// Reads the features while the parser goes, so that the document it builds
+// never holds more than one feature: a model of 100,000 features then costs
+// the parse and the records, not a tree of 100,000 objects to build and free.
+// Each feature object of models[i].features is checked into the records of
+// model i and dropped from the document; the first failed check of a model
+// is kept (named by the model's name when it came before its features) and
+// reported after the model's own keys have been checked, in file order.
+class FeatureReader {
+public:
+    // The models' records, by index in "models".
+    std::vector<ModelSpec> models;
+
+    bool see(int depth, json::parse_event_t event, json &parsed) {
+        using E = json::parse_event_t;
+        switch (depth) {
+        case 0:
+            if (event == E::object_start) root_object_ = true;
+            break;
+        case 1:
+            if (event == E::key && root_object_) root_key_ = parsed.get<std::string>();
+            if (event == E::array_start && root_object_ && root_key_ == "models") {
+                in_models_ = true;
+                models.clear();   // a later "models" replaces an earlier one
+            }
+            if (event == E::array_end) in_models_ = false;
+            break;
+        case 2:
+            if (!in_models_) break;
+            if (event == E::object_start || event == E::array_start || event == E::value) {
+                models.emplace_back();
+                in_model_ = event == E::object_start;
+                model_key_.clear();
+                label_ = "models[" + std::to_string(models.size() - 1) + "]";
+            }
+            if (event == E::object_end) in_model_ = false;
+            break;
+        case 3:
+            if (!in_model_) break;
+            if (event == E::key) model_key_ = parsed.get<std::string>();
+            if (event == E::value && model_key_ == "name" && parsed.is_string())
+                label_ = "model " + in_quotes(parsed.get<std::string>());
+            if (event == E::array_start && model_key_ == "features") {
+                in_features_ = true;
+                ModelSpec &m = models.back();
+                m.features.clear();
+                m.by_id.clear();
+                m.csys_names.clear();
+                m.error.reset();
+                next_index_ = 0;
+            }
+            if (event == E::array_end) in_features_ = false;
+            break;
+        case 4:
+            if (!in_features_) break;
+            if (event == E::array_start || event == E::value) {
+                fail(Place{&label_, 0, next_index_++}, "a feature must be an object");
+            } else if (event == E::object_end) {
+                read(parsed, next_index_++);
+                return false;   // dropped from the document
+            }
+            break;
+        default:
+            break;
+        }
+        return true;
+    }
+
+private:
+    void fail(const Place &place, const std::string &what) {
+        ModelSpec &m = models.back();
+        if (!m.error) m.error = place.text() + ": " + what;
+    }
+
+    void read(const json &object, std::size_t index) {
+        ModelSpec &m = models.back();
+        if (m.error) return;
+        FeatureSpec f;
+        try {
+            feature_value(object, label_, index, f);
+        } catch (const Invalid &e) {
+            m.error = e.what;
+            return;
+        } catch (const json::exception &e) {
+            fail(Place{&label_, 0, index}, "unexpected JSON: " + shown_input(json_message(e)));
+            return;
+        }
+        if (!m.by_id.emplace(f.feature.id, m.features.size()).second) {
+            fail(Place{&label_, f.feature.id, 0}, "the model already has a feature of this id");
+            return;
+        }
+        if (f.feature.is_csys()) m.csys_names.insert(f.feature.name);
+        m.features.push_back(std::move(f));
+    }
+
+    bool root_object_ = false;
+    std::string root_key_;
+    bool in_models_ = false;
+    bool in_model_ = false;
+    std::string model_key_;
+    std::string label_;
+    bool in_features_ = false;
+    std::size_t next_index_ = 0;
+};
+
+FileSpec file_value(const json &doc, FeatureReader &reader) {
     FileSpec file;
-    if (!doc.is_object()) invalid("", "the model file is not a JSON object");
+    if (!doc.is_object()) invalid(Place{}, "the model file is not a JSON object");
     auto models = doc.find("models");
-    if (models == doc.end() || !models->is_array()) invalid("", "\"models\" must be a list");
+    if (models == doc.end() || !models->is_array()) invalid(Place{}, "\"models\" must be a list");
     std::unordered_map<std::string, std::size_t> folded;
     for (std::size_t i = 0; i < models->size(); i++) {
         const json &m = (*models)[i];
         ModelSpec spec;
-        spec.where = "models[" + std::to_string(i) + "]";
-        if (!m.is_object()) invalid(spec.where, "a model must be an object");
+        const std::string index_label = "models[" + std::to_string(i) + "]";
+        const Place at = model_place(index_label);
+        if (!m.is_object()) invalid(at, "a model must be an object");
         auto name = m.find("name");
         if (name == m.end() || !name->is_string() || name->get<std::string>().empty())
-            invalid(spec.where, "\"name\" must be a non-empty string");
+            invalid(at, "\"name\" must be a non-empty string");
         spec.name = name->get<std::string>();
-        check_name(spec.where, "name", spec.name);
+        check_name(at, spec.name);
         auto type = m.find("type");
         if (type == m.end() || !type->is_string() ||
             !model_type_from_text(type->get<std::string>()))
-            invalid(spec.where, "\"type\" must be \"assembly\" or \"part\"");
+            invalid(at, "\"type\" must be \"assembly\" or \"part\"");
         spec.type = *model_type_from_text(type->get<std::string>());
         // Names compared without regard to case, as the host holds them.
         if (auto it = folded.find(fold_name(spec.name)); it != folded.end())
-            invalid(spec.where, "model " + in_quotes(spec.name) + " is already there" +
-                                    (file.models[it->second].name == spec.name
-                                         ? ""
-                                         : " as " + in_quotes(file.models[it->second].name)));
-        std::string model_where = "model " + in_quotes(spec.name);
+            invalid(at, "model " + in_quotes(spec.name) + " is already there" +
+                            (file.models[it->second].name == spec.name
+                                 ? ""
+                                 : " as " + in_quotes(file.models[it->second].name)));
+        spec.label = "model " + in_quotes(spec.name);
         auto features = m.find("features");
-        if (features != m.end() && !features->is_null()) {
-            if (!features->is_array()) invalid(model_where, "\"features\" must be a list");
-            for (std::size_t j = 0; j < features->size(); j++) {
-                FeatureSpec f = feature_value((*features)[j], model_where, j);
-                if (!spec.by_id.emplace(f.feature.id, spec.features.size()).second)
-                    invalid(f.where, "the model already has a feature of this id");
-                if (f.feature.is_csys()) spec.csys_names.insert(f.feature.name);
-                spec.features.push_back(std::move(f));
-            }
+        if (features != m.end() && !features->is_null() && !features->is_array())
+            invalid(model_place(spec.label), "\"features\" must be a list");
+        if (i < reader.models.size()) {
+            ModelSpec &read = reader.models[i];
+            if (read.error) throw Invalid{*read.error};
+            spec.features = std::move(read.features);
+            spec.by_id = std::move(read.by_id);
+            spec.csys_names = std::move(read.csys_names);
         }
         folded.emplace(fold_name(spec.name), file.models.size());
         file.by_name.emplace(spec.name, file.models.size());
@@ -423,9 +552,9 @@ FileSpec file_value(const json &doc) {
     }
     auto current = doc.find("current");
     if (current != doc.end() && !current->is_null()) {
-        if (!current->is_string()) invalid("", "\"current\" must be a model name or null");
+        if (!current->is_string()) invalid(Place{}, "\"current\" must be a model name or null");
         if (!file.by_name.count(current->get<std::string>()))
-            invalid("", "\"current\" names no model: " + in_quotes(current->get<std::string>()));
+            invalid(Place{}, "\"current\" names no model: " + in_quotes(current->get<std::string>()));
         file.current = current->get<std::string>();
     }
     check_components(file);
@@ -489,8 +618,11 @@ bool ModelStore::load_text(const std::string &text, const std::string &name, std
         return false;
     };
     json doc;
+    FeatureReader reader;
     try {
-        doc = json::parse(text);
+        doc = json::parse(text, [&reader](int depth, json::parse_event_t event, json &parsed) {
+            return reader.see(depth, event, parsed);
+        });
     } catch (const json::exception &e) {
         // Parsed again for the place: not every error of the parser carries it.
         ErrorFinder finder;
@@ -502,7 +634,7 @@ bool ModelStore::load_text(const std::string &text, const std::string &name, std
 
     FileSpec file;
     try {
-        file = file_value(doc);
+        file = file_value(doc, reader);
     } catch (const Invalid &e) {
         return fail(e.what.rfind(": ", 0) == 0 ? e.what.substr(2) : e.what);
     } catch (const json::exception &e) {

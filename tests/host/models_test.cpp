@@ -215,6 +215,23 @@ TEST_F(ModelFileTest, names_of_31_characters_are_kept_and_a_directory_is_no_mode
     EXPECT_NE(store_.find(kName31), nullptr);
 }
 
+TEST_F(ModelFileTest, only_the_features_list_of_a_model_holds_its_features) {
+    // Objects under other keys are no features, and of two "features" keys
+    // (or two "models" keys) the last one counts, as for every other key.
+    std::string error;
+    ASSERT_TRUE(store_.load_text(R"({"models": [{"name": "IGNORED", "type": "part"}], "models": [
+        {"features": [{"id": 1, "type": "csys", "name": "OLD"}], "name": "P", "type": "part",
+         "notes": [{"id": 2, "type": "csys", "name": "NOTE"}],
+         "features": [{"id": 3, "type": "csys", "name": "CS0", "extra": [{"id": 4}]}]}]})",
+                                 "m", &error))
+        << error;
+    EXPECT_EQ(store_.summary(), std::vector<std::string>{"model P: part"});
+    const host::Model &p = *store_.find(store_.find("P"));
+    ASSERT_EQ(p.features().size(), 1u);
+    EXPECT_EQ(p.features()[0].id, 3);
+    EXPECT_EQ(p.features()[0].name, "CS0");
+}
+
 TEST_F(ModelFileTest, the_default_model_holds_the_road_of_a_placement) {
     store_.load_default();
     EXPECT_EQ(store_.summary(),
@@ -350,6 +367,20 @@ INSTANTIATE_TEST_SUITE_P(
         WrongFile{"features_not_a_list",
                   R"({"models": [{"name": "P", "type": "part", "features": {"id": 1}}]})",
                   ": model 'P': \"features\" must be a list"},
+        WrongFile{"a_feature_that_is_a_list",
+                  model_with(R"([{"id": 11, "type": "csys", "name": "CS0"}])"),
+                  ": model 'TOP', features[0]: a feature must be an object"},
+        WrongFile{"a_feature_error_in_a_model_named_after_its_features",
+                  R"({"models": [{"type": "part", "features": [{"id": 1, "type": "csys", "name": "CS0"},
+                      {"id": "x"}], "name": "P"}]})",
+                  ": models[0], features[1]: \"id\" must be a whole number in the range of an int"},
+        WrongFile{"a_model_error_before_a_feature_error_of_the_same_model",
+                  R"({"models": [{"name": "P", "type": "drawing", "features": [{"id": "x"}]}]})",
+                  ": models[0]: \"type\" must be \"assembly\" or \"part\""},
+        WrongFile{"an_earlier_model_error_before_a_later_feature_error",
+                  R"({"models": [{"name": "P", "type": "part", "features": [{"id": 1, "type": "x"}]},
+                      {"name": "Q", "type": "part", "features": [{"id": "x"}]}]})",
+                  ": model 'P', feature 1: \"type\" must be \"csys\", \"component\" or a whole number"},
         WrongFile{"a_feature_not_an_object",
                   model_with("[1, 2]"), ": model 'TOP', features[0]: a feature must be an object"},
         WrongFile{"an_unknown_feature_type",
