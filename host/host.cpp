@@ -50,7 +50,7 @@ void Host::unload_addin() { addin_.reset(); }
 void Host::run_events() {
     while (!session_.stopping()) {
         std::string bad_line;
-        std::optional<Event> event = session_.events().next(&bad_line);
+        std::optional<Event> event = session_.next(&bad_line);
         if (!bad_line.empty()) {
             session_.fail(bad_line);
             return;

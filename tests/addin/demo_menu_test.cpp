@@ -197,8 +197,8 @@ TEST_F(DemoMenu, a_switched_off_command_cannot_be_picked) {
 
 TEST_F(DemoMenu, each_press_starts_afresh_from_the_model_current_then) {
     play({"press demo", "pick QUIT"});
-    host_.models().add("BOLT", PRO_MDL_PART);
-    host_.models().set_current("BOLT");
+    host_.models().add("WASHER", PRO_MDL_PART);
+    host_.models().set_current("WASHER");
     play({"press demo", "pick demo"});
     ASSERT_FALSE(host_.session_error()) << *host_.session_error();
 
