@@ -109,10 +109,12 @@ TEST_F(PlacementReading, a_half_turn_about_z_reads_short_of_180) {
 
 // Transforms built from three angles by the convention give the angles back.
 TEST_F(PlacementReading, gives_back_the_angles_a_transform_was_built_from) {
+    // Close to a quarter turn about Y the arc cosines lose precision.
     const struct {
-        double rx, ry, rz;
-    } cases[] = {{10, 20, 30},   {-170, 45, -100}, {0, -89.99, 0},  {179, 0.5, -179},
-                 {-45, -60, 135}, {90, 30, -90},    {5, 89.99, 175}, {-120, -10, 1}};
+        double rx, ry, rz, tolerance;
+    } cases[] = {{10, 20, 30, 1e-9},   {-170, 45, -100, 1e-9}, {179, 0.5, -179, 1e-9},
+                 {-45, -60, 135, 1e-9}, {90, 30, -90, 1e-9},    {-120, -10, 1, 1e-9},
+                 {0, -89.99, 0, 1e-5},  {5, 89.99, 175, 1e-5}};
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.rx) + " " + std::to_string(c.ry) + " " +
                      std::to_string(c.rz));
@@ -120,9 +122,9 @@ TEST_F(PlacementReading, gives_back_the_angles_a_transform_was_built_from) {
         host_.messages().clear();
         place(host::frame_from_offsets(c.rx, c.ry, c.rz, 1, 2, 3));
         ASSERT_EQ(read(), PRO_TK_NO_ERROR);
-        EXPECT_NEAR(offsets_.Rx, c.rx, 1e-9);
-        EXPECT_NEAR(offsets_.Ry, c.ry, 1e-9);
-        EXPECT_NEAR(offsets_.Rz, c.rz, 1e-9);
+        EXPECT_NEAR(offsets_.Rx, c.rx, c.tolerance);
+        EXPECT_NEAR(offsets_.Ry, c.ry, c.tolerance);
+        EXPECT_NEAR(offsets_.Rz, c.rz, c.tolerance);
         EXPECT_EQ(shown().size(), 3u);   // angles, position, packaged
     }
 }
