@@ -18,6 +18,8 @@ protected:
         host_.models().clear();
     }
 
+public:   // also for the cases' own set-up functions
+
     host::ModelStore &models() { return host_.models(); }
 
     // A model with coordinate systems named and framed as given, ids from 1.
