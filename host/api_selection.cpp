@@ -58,12 +58,11 @@ ProError selection_alloc(ProAsmcomppath *p, ProModelitem *i, ProSelection *out) 
 
 // The host's own selections (ProSelect's list) are refused with
 // PRO_TK_BAD_CONTEXT and stay as they are.
-ProError selection_free(ProSelection *selection) {
-    if (auto s = enter("ProSelectionFree", {selection ? logtext::selection(*selection) : "null"}))
-        return *s;
-    if (!selection) return PRO_TK_BAD_INPUTS;
-    ProError status = served().selections().free(*selection);
-    if (status == PRO_TK_NO_ERROR) *selection = nullptr;
+ProError selection_free(ProSelection *variable) {
+    if (auto s = enter("ProSelectionFree", {variable ? selection(*variable) : "null"})) return *s;
+    if (!variable) return PRO_TK_BAD_INPUTS;
+    ProError status = served().selections().free(*variable);
+    if (status == PRO_TK_NO_ERROR) *variable = nullptr;
     return status;
 }
 

@@ -1,7 +1,5 @@
 #include "api_text.h"
 
-#include <cstdint>
-#include <cstdio>
 
 #include "encoding.h"
 #include "host.h"
