@@ -18,7 +18,9 @@ namespace host {
 const char kDefaultScript[] =
     "press demo\n"
     "pick 拘束配置.\n"
-    "pick QUIT\n";
+    "select BRACKET\n"
+    "pick QUIT\n"
+    "quit\n";
 
 namespace {
 

@@ -145,7 +145,8 @@ TEST_F(DemoMenu, the_command_returns_0_once_the_menu_is_closed) {
 }
 
 TEST_F(DemoMenu, the_commands_leave_the_menu_open_until_it_is_closed) {
-    play({"press demo", "pick 名前設定.", "pick 四捨五入.", "pick 拘束配置.", "pick demo"});
+    play({"press demo", "pick 名前設定.", "pick 四捨五入.", "pick 拘束配置.", "cancel",
+          "pick demo"});
     ASSERT_FALSE(host_.session_error()) << *host_.session_error();
     EXPECT_EQ(log().count("ProMenuProcess"), 1u);
     EXPECT_TRUE(host_.menus().processing().empty());
