@@ -1,6 +1,7 @@
 #include "program.h"
 
 #include "host.h"
+#include "loader.h"
 #include "textfiles.h"
 
 namespace host {
@@ -45,7 +46,7 @@ int run_program(const ProgramOptions &options, std::FILE *out, std::FILE *err, s
         host.session().events().add(*script);
     }
 
-    if (host.load_addin(options.addin_dir + "/libdemo.so", &error) != PRO_TK_NO_ERROR)
+    if (host.load_addin(addin_library_path(options.addin_dir), &error) != PRO_TK_NO_ERROR)
         return failure(out, err, error);
     host.run_events();
     host.unload_addin();
