@@ -394,21 +394,20 @@ HandleCounts ElementStore::counts() const {
 
 std::string ElementStore::describe(const void *handle) const {
     if (!handle) return "null";
-    auto key = reinterpret_cast<std::uintptr_t>(handle);
-    auto tag = static_cast<std::uint32_t>(key >> 32);
-    auto serial = std::to_string(key & 0xFFFFFFFFu);
     struct Kind {
-        std::uint32_t tag;
+        bool marked;
+        std::uint32_t serial;
         const char *prefix;
         bool live;
     };
     const Kind kinds[] = {
-        {kElementTag, "elem#", elements_.find(handle) != nullptr},
-        {kValueTag, "value#", values_.find(handle) != nullptr},
-        {kElempathTag, "path#", paths_.find(handle) != nullptr},
+        {elements_.marks(handle), elements_.serial(handle), "elem#", elements_.find(handle) != nullptr},
+        {values_.marks(handle), values_.serial(handle), "value#", values_.find(handle) != nullptr},
+        {paths_.marks(handle), paths_.serial(handle), "path#", paths_.find(handle) != nullptr},
     };
     for (const Kind &k : kinds)
-        if (k.tag == tag) return k.prefix + serial + (k.live ? "" : " (stale)");
+        if (k.marked) return k.prefix + std::to_string(k.serial) + (k.live ? "" : " (stale)");
+    auto key = reinterpret_cast<std::uintptr_t>(handle);
     char hex[2 + 2 * sizeof key + 1];
     std::snprintf(hex, sizeof hex, "0x%llx", static_cast<unsigned long long>(key));
     return hex;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "loader.h"
+#include "platform.h"
 #include "program.h"
 
 namespace {
@@ -24,6 +25,7 @@ int usage_error(const std::string &what) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    host::platform::use_binary_standard_streams();   // the same bytes on every platform
     host::ProgramOptions options;
     options.addin_dir = HOSTSIM_DEFAULT_ADDIN_DIR;
 
