@@ -4,13 +4,15 @@
 # and the builds at the add-in's real word size:
 #   make test-i686   the whole suite on a 32-bit build, through qemu-i386
 #   make windows     the Windows DLLs and host, checked and run under Wine
+# and the figures of README's performance section:
+#   make bench       the placement benchmark and the memory of a large session (release)
 PRESET ?= default
 BUILD_DIR_default := build
 BUILD_DIR_release := build-release
 BUILD_DIR_linux-i686 := build-i686
 BUILD_DIR := $(BUILD_DIR_$(PRESET))
 
-.PHONY: all deps configure build run test test-i686 windows clean
+.PHONY: all deps configure build run test test-i686 windows bench clean
 
 all: build
 
@@ -38,6 +40,13 @@ test-i686:
 
 windows:
 	@tools/windows-check
+
+bench:
+	@tools/install-deps bench
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release
+	build-release/bin/placement_bench
+	tools/bench-memory build-release
 
 clean:
 	rm -rf build build-release build-i686 build-mingw-i686 build-mingw-x86_64

@@ -1,0 +1,188 @@
+// The cost of a constraint placement against the host's own cost of the
+// visits it makes, on generated models of growing size.
+//
+// placement/N: one whole constraint placement of the packaged BRACKET through
+// the add-in linked into this program, on a model of N components and N
+// coordinate systems in the layout part (bench/generated_model.h); the model
+// is built again, untimed, before each one.
+// floor/N: the stand-in host visiting the same features and coordinate
+// systems, through the same toolkit calls, with callbacks that only fetch
+// each item's name.
+//
+// After the runs a table gives, per size, both times, their ratio and the
+// time per visited item.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "generated_model.h"
+#include "host.h"
+#include "protk.h"
+
+extern "C" ProError user_initialize_plus(ProHostStartup *startup);
+extern "C" void user_terminate_plus(void);
+
+namespace {
+
+// The host session of every benchmark, the add-in started in it (main).
+host::Host *session = nullptr;
+
+ProMdl model_named(host::Host &h, const char *name) { return h.models().find(std::string(name)); }
+
+// Items a placement visits: every feature of the top assembly, the layout
+// part's reference feature, every coordinate system of the layout part (the
+// new one, last, among them) and the component's one.
+double placement_items(int n) { return double(n) + 1 + (n + 1) + 1; }
+// The floor visits the same, without the new coordinate system.
+double floor_items(int n) { return double(n) + 1 + n + 1; }
+
+void count_items(benchmark::State &state, double items) {
+    state.counters["items"] = items;
+    state.counters["per_item"] =
+        benchmark::Counter(items, benchmark::Counter::kIsIterationInvariantRate |
+                                      benchmark::Counter::kInvert);
+}
+
+void placement(benchmark::State &state) {
+    const int n = int(state.range(0));
+    host::Host &h = *session;
+    bool placed = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench::build_generated_model(h.models(), n, n);
+        h.messages().clear();
+        h.log().clear();
+        h.queue({"select BRACKET"});
+        ProMdl top = model_named(h, "TOP");
+        state.ResumeTiming();
+
+        ProError status = constraint_placement_run(&top, 0);
+
+        state.PauseTiming();
+        const host::Feature *bracket = h.models().find(top)->feature(1);
+        placed = placed && status == PRO_TK_NO_ERROR && bracket->constrained;
+        state.ResumeTiming();
+    }
+    if (!placed) state.SkipWithError("a placement did not place BRACKET");
+    count_items(state, placement_items(n));
+}
+
+ProError fetch_feature_name(ProFeature *feature, ProError, ProAppData) {
+    ProName name;
+    ProModelitemNameGet(feature, name);
+    return PRO_TK_NO_ERROR;
+}
+
+// The layout part's reference is its first feature: the visit stops there.
+ProError fetch_reference_name(ProFeature *feature, ProError, ProAppData) {
+    ProName name;
+    ProModelitemNameGet(feature, name);
+    return PRO_TK_E_FOUND;
+}
+
+ProError fetch_csys_name(ProCsys csys, ProError, ProAppData owner) {
+    ProGeomitem item;
+    ProName name;
+    ProCsysToGeomitem(static_cast<ProSolid>(owner), csys, &item);
+    ProModelitemNameGet(&item, name);
+    return PRO_TK_NO_ERROR;
+}
+
+void visits_floor(benchmark::State &state) {
+    const int n = int(state.range(0));
+    host::Host &h = *session;
+    bench::build_generated_model(h.models(), n, n);
+    ProSolid top = static_cast<ProSolid>(model_named(h, "TOP"));
+    ProSolid layout = static_cast<ProSolid>(model_named(h, "LAYOUT"));
+    ProSolid bracket = static_cast<ProSolid>(model_named(h, "BRACKET"));
+    for (auto _ : state) {
+        ProSolidFeatVisit(top, fetch_feature_name, nullptr, nullptr);
+        ProSolidFeatVisit(layout, fetch_reference_name, nullptr, nullptr);
+        ProSolidCsysVisit(layout, fetch_csys_name, nullptr, layout);
+        ProSolidCsysVisit(bracket, fetch_csys_name, nullptr, bracket);
+        state.PauseTiming();
+        h.log().clear();
+        state.ResumeTiming();
+    }
+    count_items(state, floor_items(n));
+}
+
+const std::vector<long> kSizes = {1000, 10000, 100000};
+
+void sizes(benchmark::internal::Benchmark *b) {
+    for (long n : kSizes) b->Arg(n);
+    b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(visits_floor)->Name("floor")->Apply(sizes);
+BENCHMARK(placement)->Apply(sizes);
+
+// The console's report, then the table of both benchmarks side by side.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+            const double ms = run.GetAdjustedCPUTime() * to_ms(run.time_unit);
+            times_[run.run_name.function_name][std::stol(run.run_name.args)] = ms;
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n| N = M | placement | floor | ratio | per visited item |\n");
+        std::printf("|---:|---:|---:|---:|---:|\n");
+        for (long n : kSizes) {
+            auto p = lookup("placement", n), f = lookup("floor", n);
+            if (!p || !f) continue;
+            std::printf("| %ld | %.3f ms | %.3f ms | %.2f | %.1f ns (floor %.1f ns) |\n", n, *p,
+                        *f, *p / *f, *p * 1e6 / placement_items(int(n)),
+                        *f * 1e6 / floor_items(int(n)));
+        }
+        auto p10 = lookup("placement", 10000), p100 = lookup("placement", 100000);
+        if (p10 && p100)
+            std::printf("\nplacement from 10,000 to 100,000: %.1f times\n", *p100 / *p10);
+    }
+
+private:
+    static double to_ms(benchmark::TimeUnit unit) {
+        switch (unit) {
+        case benchmark::kNanosecond: return 1e-6;
+        case benchmark::kMicrosecond: return 1e-3;
+        case benchmark::kMillisecond: return 1;
+        case benchmark::kSecond: return 1e3;
+        }
+        return 1;
+    }
+    const double *lookup(const std::string &name, long n) const {
+        auto it = times_.find(name);
+        if (it == times_.end()) return nullptr;
+        auto at = it->second.find(n);
+        return at == it->second.end() ? nullptr : &at->second;
+    }
+    std::map<std::string, std::map<long, double>> times_;
+};
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    host::Host h;
+    std::string error;
+    if (h.load_addin(host::AddinEntries{user_initialize_plus, user_terminate_plus},
+                     DEMO_ADDIN_DIR, &error) != PRO_TK_NO_ERROR) {
+        std::fprintf(stderr, "placement_bench: the add-in did not start: %s\n", error.c_str());
+        return 1;
+    }
+    session = &h;
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
