@@ -33,10 +33,10 @@ static size_t wide_char_units(const ProWchar *text)
     return 1;
 }
 
-/* Converts whole characters of src in runs whose narrow form surely fits the
- * room left (at most NARROW_CHAR_MAX bytes a wide unit); when not even one
- * character surely fits, converts the next one alone and keeps it only if it
- * does fit. So nothing is written past dst_size and no character is split. */
+/* Copies ASCII as it is and converts whole other characters of src in runs
+ * whose narrow form surely fits the room left (at most NARROW_CHAR_MAX bytes a
+ * wide unit); when not even one character surely fits, converts the next one
+ * alone and keeps it only if it does fit. So nothing is written past dst_size and no character is split. */
 void narrow_copy_bounded(char *dst, size_t dst_size, const ProWchar *src)
 {
     ProWchar run[CHUNK_UNITS + 1];
@@ -47,10 +47,22 @@ void narrow_copy_bounded(char *dst, size_t dst_size, const ProWchar *src)
         return;
     dst[0] = '\0';
     while (*src != 0) {
-        size_t room = dst_size - 1 - used;
-        size_t allowed = room / NARROW_CHAR_MAX;
-        size_t units = 0;
+        size_t room, allowed, units = 0;
 
+        /* ASCII is its own narrow form, a byte a unit: copied as it is, as
+         * long as a byte of room is left. */
+        if (*src < 0x80) {
+            if (used == dst_size - 1)
+                return;
+            do
+                dst[used++] = (char)*src++;
+            while (*src != 0 && *src < 0x80 && used < dst_size - 1);
+            dst[used] = '\0';
+            continue;
+        }
+
+        room = dst_size - 1 - used;
+        allowed = room / NARROW_CHAR_MAX;
         if (allowed > CHUNK_UNITS)
             allowed = CHUNK_UNITS;
         while (src[units] != 0 && units + wide_char_units(src + units) <= allowed)

@@ -3,16 +3,17 @@
 //
 // placement/N: one whole constraint placement of the packaged BRACKET through
 // the add-in linked into this program, on a model of N components and N
-// coordinate systems in the layout part (bench/generated_model.h); the model
-// is built again, untimed, before each one.
+// coordinate systems in the layout part (bench/generated_model.h); what it
+// changed is undone, untimed, after each one.
 // floor/N: the stand-in host visiting the same features and coordinate
 // systems, through the same toolkit calls, with callbacks that only fetch
 // each item's name.
 //
-// After the runs a table gives, per size, both times, their ratio and the
-// time per visited item.
+// Each runs five times; after the runs a table gives, per size, the least
+// time of each, their ratio and the time per visited item.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -28,7 +29,8 @@ extern "C" void user_terminate_plus(void);
 
 namespace {
 
-// The host session of every benchmark, the add-in started in it (main).
+// The host session of every benchmark, the add-in started in it and no call
+// log kept (main).
 host::Host *session = nullptr;
 
 ProMdl model_named(host::Host &h, const char *name) { return h.models().find(std::string(name)); }
@@ -47,24 +49,32 @@ void count_items(benchmark::State &state, double items) {
                                       benchmark::Counter::kInvert);
 }
 
+// The model is built once; after each placement (untimed) the new coordinate
+// system is taken off the layout part again and BRACKET is put back as it
+// was, packaged, so that every placement meets the same model.
 void placement(benchmark::State &state) {
     const int n = int(state.range(0));
     host::Host &h = *session;
+    bench::build_generated_model(h.models(), n, n);
+    ProMdl top = model_named(h, "TOP");
+    ProMdl layout = model_named(h, "LAYOUT");
+    host::Model &assembly = *h.models().find(top);
+    const host::Feature packaged = *assembly.feature(1);
+    const std::size_t layout_features = h.models().find(layout)->features().size();
     bool placed = true;
     for (auto _ : state) {
         state.PauseTiming();
-        bench::build_generated_model(h.models(), n, n);
         h.messages().clear();
-        h.log().clear();
         h.queue({"select BRACKET"});
-        ProMdl top = model_named(h, "TOP");
         state.ResumeTiming();
 
         ProError status = constraint_placement_run(&top, 0);
 
         state.PauseTiming();
-        const host::Feature *bracket = h.models().find(top)->feature(1);
-        placed = placed && status == PRO_TK_NO_ERROR && bracket->constrained;
+        placed = placed && status == PRO_TK_NO_ERROR && assembly.feature(1)->constrained &&
+                 h.models().find(layout)->features().size() == layout_features + 1;
+        h.models().remove_last_feature(layout);
+        *assembly.feature(1) = packaged;
         state.ResumeTiming();
     }
     if (!placed) state.SkipWithError("a placement did not place BRACKET");
@@ -104,9 +114,6 @@ void visits_floor(benchmark::State &state) {
         ProSolidFeatVisit(layout, fetch_reference_name, nullptr, nullptr);
         ProSolidCsysVisit(layout, fetch_csys_name, nullptr, layout);
         ProSolidCsysVisit(bracket, fetch_csys_name, nullptr, bracket);
-        state.PauseTiming();
-        h.log().clear();
-        state.ResumeTiming();
     }
     count_items(state, floor_items(n));
 }
@@ -115,7 +122,7 @@ const std::vector<long> kSizes = {1000, 10000, 100000};
 
 void sizes(benchmark::internal::Benchmark *b) {
     for (long n : kSizes) b->Arg(n);
-    b->Unit(benchmark::kMillisecond);
+    b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(false);
 }
 
 BENCHMARK(visits_floor)->Name("floor")->Apply(sizes);
@@ -126,10 +133,14 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override {
         ConsoleReporter::ReportRuns(runs);
+        // The least of the repetitions: what the code costs when the machine
+        // lets it run; the others carry the load of whatever else runs.
         for (const Run &run : runs) {
             if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
             const double ms = run.GetAdjustedCPUTime() * to_ms(run.time_unit);
-            times_[run.run_name.function_name][std::stol(run.run_name.args)] = ms;
+            auto [at, fresh] = times_[run.run_name.function_name].emplace(
+                std::stol(run.run_name.args), ms);
+            if (!fresh) at->second = std::min(at->second, ms);
         }
     }
 
@@ -180,6 +191,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "placement_bench: the add-in did not start: %s\n", error.c_str());
         return 1;
     }
+    h.log().keep(false);   // nobody reads it here
     session = &h;
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

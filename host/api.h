@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gate.h"
 #include "protk_host.h"
 
 namespace host {
@@ -23,9 +24,24 @@ std::vector<ApiEntry> model_api();       // models, items, visits, component pat
 std::vector<ApiEntry> selection_api();   // selections
 std::vector<ApiEntry> feature_api();     // feature trees, creation, redefinition
 
+// The gate of the current host, or null when there is none.
+Gate *current_gate();
+
 // Passes the gate of the current host: the status to answer at once (there is
 // no current host, or the fault plan fails the call), or nullopt to go on.
-std::optional<ProError> enter(const char *function, std::vector<std::string> args);
+// args() answers the call's arguments for the log; it runs only while the log
+// is kept.
+template <class Args>
+std::optional<ProError> enter(const char *function, const Args &args) {
+    Gate *gate = current_gate();
+    if (!gate) return PRO_TK_BAD_CONTEXT;
+    return gate->enter(function, args);
+}
+
+// The same for a call without arguments that matter.
+inline std::optional<ProError> enter(const char *function) {
+    return enter(function, [] { return CallArgs{}; });
+}
 
 // The function table handed to the add-in: the entry of a function by name,
 // null for a function the host does not know or the fault plan withholds.

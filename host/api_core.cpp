@@ -26,8 +26,10 @@ Host &served() { return *Host::current(); }
 
 ProError menubar_menu_add(const char *text_dir, const char *menu_name, const char *label_key,
                           const char *neighbor, int add_after, const ProWchar *message_file) {
-    if (auto s = enter("ProMenubarMenuAdd", {str(text_dir), str(menu_name), str(label_key),
-                                             str(neighbor), num(add_after), wstr(message_file)}))
+    if (auto s = enter("ProMenubarMenuAdd", [&] {
+            return CallArgs{str(text_dir), str(menu_name), str(label_key),
+                            str(neighbor), num(add_after), wstr(message_file)};
+        }))
         return *s;
     if (!text_dir || !menu_name || !neighbor) return PRO_TK_BAD_INPUTS;
     Host &h = served();
@@ -41,10 +43,11 @@ ProError menubar_menu_add(const char *text_dir, const char *menu_name, const cha
 ProError cmd_action_add(const char *name, uiCmdCmdActFn action, int priority,
                         uiCmdAccessFn access, int allow_in_non_active_window,
                         int allow_in_accessory_window, uiCmdCmdId *id) {
-    if (auto s = enter("ProCmdActionAdd", {str(name), set_or_null(action != nullptr), num(priority),
-                                           set_or_null(access != nullptr),
-                                           num(allow_in_non_active_window),
-                                           num(allow_in_accessory_window)}))
+    if (auto s = enter("ProCmdActionAdd", [&] {
+            return CallArgs{str(name), set_or_null(action != nullptr), num(priority),
+                            set_or_null(access != nullptr), num(allow_in_non_active_window),
+                            num(allow_in_accessory_window)};
+        }))
         return *s;
     return served().menubar().add_command(name, action, priority, access, id);
 }
@@ -53,9 +56,11 @@ ProError menubarmenu_pushbutton_add(const char *text_dir, const char *parent_men
                                     const char *name, const char *label_key,
                                     const char *help_key, const char *neighbor, int add_after,
                                     uiCmdCmdId command, const ProWchar *message_file) {
-    if (auto s = enter("ProMenubarmenuPushbuttonAdd",
-                       {str(text_dir), str(parent_menu), str(name), str(label_key), str(help_key),
-                        str(neighbor), num(add_after), num(command), wstr(message_file)}))
+    if (auto s = enter("ProMenubarmenuPushbuttonAdd", [&] {
+            return CallArgs{str(text_dir), str(parent_menu), str(name), str(label_key),
+                            str(help_key), str(neighbor), num(add_after), num(command),
+                            wstr(message_file)};
+        }))
         return *s;
     if (!text_dir || !parent_menu || !name || !neighbor) return PRO_TK_BAD_INPUTS;
     Host &h = served();
@@ -72,7 +77,9 @@ ProError menubarmenu_pushbutton_add(const char *text_dir, const char *parent_men
 
 ProError menu_file_register(const char *menus_dir, const char *menu_name, const char *file_name,
                             int *menu_id) {
-    if (auto s = enter("ProMenuFileRegister", {str(menus_dir), str(menu_name), str(file_name)}))
+    if (auto s = enter("ProMenuFileRegister", [&] {
+            return CallArgs{str(menus_dir), str(menu_name), str(file_name)};
+        }))
         return *s;
     if (!menus_dir || !menu_name || !file_name || !menu_id) return PRO_TK_BAD_INPUTS;
     return served().menus().register_file(menus_dir, menu_name, file_name, menu_id);
@@ -80,48 +87,57 @@ ProError menu_file_register(const char *menus_dir, const char *menu_name, const 
 
 ProError menubutton_action_set(const char *menu_name, const char *button_name,
                                ProMenubuttonAction action, ProAppData app_data, int app_int) {
-    if (auto s = enter("ProMenubuttonActionSet", {str(menu_name), str(button_name),
-                                                  set_or_null(action != nullptr), num(app_int)}))
+    if (auto s = enter("ProMenubuttonActionSet", [&] {
+            return CallArgs{str(menu_name), str(button_name), set_or_null(action != nullptr),
+                            num(app_int)};
+        }))
         return *s;
     if (!menu_name || !button_name) return PRO_TK_BAD_INPUTS;
     return served().menus().set_action(menu_name, button_name, action, app_data, app_int);
 }
 
 ProError menu_create(int menu_type, const char *menu_name, int *menu_id) {
-    if (auto s = enter("ProMenuCreate", {num(menu_type), str(menu_name)})) return *s;
+    if (auto s = enter("ProMenuCreate", [&] { return CallArgs{num(menu_type), str(menu_name)}; }))
+        return *s;
     if (!menu_name || !menu_id) return PRO_TK_BAD_INPUTS;
     return served().menus().create(menu_name, menu_id);
 }
 
 ProError menu_process(const char *menu_name, int *value) {
-    if (auto s = enter("ProMenuProcess", {str(menu_name)})) return *s;
+    if (auto s = enter("ProMenuProcess", [&] { return CallArgs{str(menu_name)}; })) return *s;
     if (!menu_name || !value) return PRO_TK_BAD_INPUTS;
     return served().menus().process(menu_name, value);
 }
 
 ProError menu_delete() {
-    if (auto s = enter("ProMenuDelete", {})) return *s;
+    if (auto s = enter("ProMenuDelete")) return *s;
     return served().menus().close(std::nullopt);
 }
 
 ProError menu_delete_with_status(int status) {
-    if (auto s = enter("ProMenuDeleteWithStatus", {num(status)})) return *s;
+    if (auto s = enter("ProMenuDeleteWithStatus", [&] { return CallArgs{num(status)}; })) return *s;
     return served().menus().close(status);
 }
 
 ProError menu_hold() {
-    if (auto s = enter("ProMenuHold", {})) return *s;
+    if (auto s = enter("ProMenuHold")) return *s;
     return PRO_TK_NO_ERROR;   // the menu stays open: nothing to do
 }
 
 ProError menubutton_activate(const char *menu_name, const char *button_name) {
-    if (auto s = enter("ProMenubuttonActivate", {str(menu_name), str(button_name)})) return *s;
+    if (auto s = enter("ProMenubuttonActivate", [&] {
+            return CallArgs{str(menu_name), str(button_name)};
+        }))
+        return *s;
     if (!menu_name || !button_name) return PRO_TK_BAD_INPUTS;
     return served().menus().switch_button(menu_name, button_name, true);
 }
 
 ProError menubutton_deactivate(const char *menu_name, const char *button_name) {
-    if (auto s = enter("ProMenubuttonDeactivate", {str(menu_name), str(button_name)})) return *s;
+    if (auto s = enter("ProMenubuttonDeactivate", [&] {
+            return CallArgs{str(menu_name), str(button_name)};
+        }))
+        return *s;
     if (!menu_name || !button_name) return PRO_TK_BAD_INPUTS;
     return served().menus().switch_button(menu_name, button_name, false);
 }
@@ -130,21 +146,24 @@ ProError menubutton_deactivate(const char *menu_name, const char *button_name) {
 
 ProError message_display(const char *text_dir, const ProWchar *message_file, const char *key,
                          va_list *args) {
-    if (auto s = enter("ProMessageDisplay", {str(text_dir), wstr(message_file), str(key)}))
+    if (auto s = enter("ProMessageDisplay", [&] {
+            return CallArgs{str(text_dir), wstr(message_file), str(key)};
+        }))
         return *s;
     if (!text_dir || !message_file || !key) return PRO_TK_BAD_INPUTS;
     return served().messages().display(text_dir, message_file, key, args);
 }
 
 ProError message_string_read(int max_chars, ProWchar *buffer) {
-    if (auto s = enter("ProMessageStringRead", {num(max_chars)})) return *s;
+    if (auto s = enter("ProMessageStringRead", [&] { return CallArgs{num(max_chars)}; })) return *s;
     return served().messages().string_read(max_chars, buffer);
 }
 
 // ---- start-up ----------------------------------------------------------------
 
 ProError toolkit_version_set(int release, int build) {
-    if (auto s = enter("ProToolkitVersionSet", {num(release), num(build)})) return *s;
+    if (auto s = enter("ProToolkitVersionSet", [&] { return CallArgs{num(release), num(build)}; }))
+        return *s;
     Host &h = served();
     h.toolkit_version = {release, build};
     return h.settings().toolkit_version_answer;
@@ -153,7 +172,7 @@ ProError toolkit_version_set(int release, int build) {
 // ---- models ------------------------------------------------------------------
 
 ProError mdl_current_get(ProMdl *out) {
-    if (auto s = enter("ProMdlCurrentGet", {})) return *s;
+    if (auto s = enter("ProMdlCurrentGet")) return *s;
     if (!out) return PRO_TK_BAD_INPUTS;
     ProMdl current = served().models().current();
     if (!current) return PRO_TK_BAD_CONTEXT;
@@ -162,7 +181,7 @@ ProError mdl_current_get(ProMdl *out) {
 }
 
 ProError mdl_type_get(ProMdl m, ProMdlType *type) {
-    if (auto s = enter("ProMdlTypeGet", {model(m)})) return *s;
+    if (auto s = enter("ProMdlTypeGet", [&] { return CallArgs{model(m)}; })) return *s;
     const Model *found = served().models().find(m);
     if (!found || !type) return PRO_TK_BAD_INPUTS;
     *type = found->type;

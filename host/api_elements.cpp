@@ -68,70 +68,85 @@ std::string text(const ProElempathItem *items, int count) {
 }
 
 ProError element_alloc(ProElemId id, ProElement *element) {
-    if (auto status = enter("ProElementAlloc", {std::to_string(id)})) return *status;
+    if (auto status = enter("ProElementAlloc", [&] { return CallArgs{std::to_string(id)}; }))
+        return *status;
     return store().element_alloc(id, element);
 }
 
 ProError element_free(ProElement *element) {
-    if (auto status = enter("ProElementFree", {text_at(element)})) return *status;
+    if (auto status = enter("ProElementFree", [&] { return CallArgs{text_at(element)}; }))
+        return *status;
     return store().element_free(element);
 }
 
 ProError elemtree_element_add(ProElement tree, ProElempath path, ProElement element) {
-    if (auto status = enter("ProElemtreeElementAdd", {text(tree), text(path), text(element)}))
+    if (auto status = enter("ProElemtreeElementAdd", [&] {
+            return CallArgs{text(tree), text(path), text(element)};
+        }))
         return *status;
     return store().tree_element_add(tree, path, element);
 }
 
 ProError elemtree_element_get(ProElement tree, ProElempath path, ProElement *element) {
-    if (auto status = enter("ProElemtreeElementGet", {text(tree), text(path)})) return *status;
+    if (auto status = enter("ProElemtreeElementGet", [&] {
+            return CallArgs{text(tree), text(path)};
+        }))
+        return *status;
     return store().tree_element_get(tree, path, element);
 }
 
 ProError element_value_get(ProElement element, ProValue *value) {
-    if (auto status = enter("ProElementValueGet", {text(element)})) return *status;
+    if (auto status = enter("ProElementValueGet", [&] { return CallArgs{text(element)}; }))
+        return *status;
     return store().element_value_get(element, value);
 }
 
 ProError element_value_set(ProElement element, ProValue value) {
-    if (auto status = enter("ProElementValueSet", {text(element), text(value)})) return *status;
+    if (auto status = enter("ProElementValueSet", [&] {
+            return CallArgs{text(element), text(value)};
+        }))
+        return *status;
     return store().element_value_set(element, value);
 }
 
 ProError elempath_alloc(ProElempath *path) {
-    if (auto status = enter("ProElempathAlloc", {})) return *status;
+    if (auto status = enter("ProElempathAlloc")) return *status;
     return store().elempath_alloc(path);
 }
 
 ProError elempath_data_set(ProElempath path, ProElempathItem *items, int count) {
-    if (auto status = enter("ProElempathDataSet",
-                            {text(path), std::to_string(count), text(items, count)}))
+    if (auto status = enter("ProElempathDataSet", [&] {
+            return CallArgs{text(path), std::to_string(count), text(items, count)};
+        }))
         return *status;
     return store().elempath_data_set(path, items, count);
 }
 
 ProError elempath_free(ProElempath *path) {
-    if (auto status = enter("ProElempathFree", {text_at(path)})) return *status;
+    if (auto status = enter("ProElempathFree", [&] { return CallArgs{text_at(path)}; }))
+        return *status;
     return store().elempath_free(path);
 }
 
 ProError value_alloc(ProValue *value) {
-    if (auto status = enter("ProValueAlloc", {})) return *status;
+    if (auto status = enter("ProValueAlloc")) return *status;
     return store().value_alloc(value);
 }
 
 ProError value_data_get(ProValue value, ProValueData *data) {
-    if (auto status = enter("ProValueDataGet", {text(value)})) return *status;
+    if (auto status = enter("ProValueDataGet", [&] { return CallArgs{text(value)}; }))
+        return *status;
     return store().value_data_get(value, data);
 }
 
 ProError value_data_set(ProValue value, ProValueData *data) {
-    if (auto status = enter("ProValueDataSet", {text(value), text(data)})) return *status;
+    if (auto status = enter("ProValueDataSet", [&] { return CallArgs{text(value), text(data)}; }))
+        return *status;
     return store().value_data_set(value, data);
 }
 
 ProError value_free(ProValue value) {
-    if (auto status = enter("ProValueFree", {text(value)})) return *status;
+    if (auto status = enter("ProValueFree", [&] { return CallArgs{text(value)}; })) return *status;
     return store().value_free(value);
 }
 

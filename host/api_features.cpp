@@ -46,7 +46,7 @@ ProError refuse_tree(const TreeRefusal &refusal, ProErrorlist *errors) {
 }
 
 ProError feature_elemtree_create(ProFeature *f, ProElement *tree) {
-    if (auto s = enter("ProFeatureElemtreeCreate", {item(f)})) return *s;
+    if (auto s = enter("ProFeatureElemtreeCreate", [&] { return CallArgs{item(f)}; })) return *s;
     Host &h = served();
     std::optional<ItemTarget> target = f ? find_item(h.models(), *f, PRO_FEATURE) : std::nullopt;
     if (!target || !tree) return PRO_TK_BAD_INPUTS;
@@ -59,8 +59,9 @@ ProError feature_elemtree_create(ProFeature *f, ProElement *tree) {
 ProError feature_create(ProSelection model_selection, ProElement tree,
                         ProFeatureCreateOptions *options, int option_count, ProFeature *feature,
                         ProErrorlist *errors) {
-    if (auto s = enter("ProFeatureCreate", {selection(model_selection), element(tree),
-                                            num(option_count)}))
+    if (auto s = enter("ProFeatureCreate", [&] {
+            return CallArgs{selection(model_selection), element(tree), num(option_count)};
+        }))
         return *s;
     Host &h = served();
     if (!model_selection || !tree || !feature || !options_fit(options, option_count))
@@ -83,7 +84,9 @@ ProError feature_create(ProSelection model_selection, ProElement tree,
 ProError feature_redefine(ProAsmcomppath *p, ProFeature *f, ProElement tree,
                           ProFeatureCreateOptions *options, int option_count,
                           ProErrorlist *errors) {
-    if (auto s = enter("ProFeatureRedefine", {path(p), item(f), element(tree), num(option_count)}))
+    if (auto s = enter("ProFeatureRedefine", [&] {
+            return CallArgs{path(p), item(f), element(tree), num(option_count)};
+        }))
         return *s;
     Host &h = served();
     if (!f || !tree || !options_fit(options, option_count)) return PRO_TK_BAD_INPUTS;

@@ -56,7 +56,7 @@ bool admitted(Filter filter, Item item, ProAppData data, ProError *stop) {
 // ---- models --------------------------------------------------------------------
 
 ProError mdl_init(const ProWchar *name, ProMdlType type, ProMdl *out) {
-    if (auto s = enter("ProMdlInit", {wstr(name), num(type)})) return *s;
+    if (auto s = enter("ProMdlInit", [&] { return CallArgs{wstr(name), num(type)}; })) return *s;
     if (!name || !out) return PRO_TK_BAD_INPUTS;
     ProMdl found = models().find_folded(utf8_from_wide(name));
     const Model *model = models().find(found);
@@ -66,7 +66,7 @@ ProError mdl_init(const ProWchar *name, ProMdlType type, ProMdl *out) {
 }
 
 ProError mdl_name_get(ProMdl m, ProWchar *name) {
-    if (auto s = enter("ProMdlNameGet", {model(m)})) return *s;
+    if (auto s = enter("ProMdlNameGet", [&] { return CallArgs{model(m)}; })) return *s;
     const Model *found = models().find(m);
     if (!found || !name) return PRO_TK_BAD_INPUTS;
     copy_name(found->name, name);
@@ -74,7 +74,7 @@ ProError mdl_name_get(ProMdl m, ProWchar *name) {
 }
 
 ProError mdl_to_modelitem(ProMdl m, ProModelitem *out) {
-    if (auto s = enter("ProMdlToModelitem", {model(m)})) return *s;
+    if (auto s = enter("ProMdlToModelitem", [&] { return CallArgs{model(m)}; })) return *s;
     const Model *found = models().find(m);
     if (!found || !out) return PRO_TK_BAD_INPUTS;
     *out = model_item(m, *found);
@@ -83,11 +83,11 @@ ProError mdl_to_modelitem(ProMdl m, ProModelitem *out) {
 
 // A feature without a name answers PRO_TK_E_NOT_FOUND.
 ProError modelitem_name_get(ProModelitem *i, ProWchar *name) {
-    if (auto s = enter("ProModelitemNameGet", {item(i)})) return *s;
+    if (auto s = enter("ProModelitemNameGet", [&] { return CallArgs{item(i)}; })) return *s;
     if (!i || !name) return PRO_TK_BAD_INPUTS;
     std::optional<ItemTarget> target = find_item(models(), *i);
     if (!target) return PRO_TK_BAD_INPUTS;
-    std::string text = item_name(*target);
+    const std::string &text = item_name(*target);
     if (text.empty()) return PRO_TK_E_NOT_FOUND;
     copy_name(text, name);
     return PRO_TK_NO_ERROR;
@@ -97,8 +97,10 @@ ProError modelitem_name_get(ProModelitem *i, ProWchar *name) {
 
 ProError solid_feat_visit(ProSolid solid, ProFeatureVisitAction action,
                           ProFeatureFilterAction filter, ProAppData data) {
-    if (auto s = enter("ProSolidFeatVisit",
-                       {model(solid), set_or_null(action != nullptr), set_or_null(filter != nullptr)}))
+    if (auto s = enter("ProSolidFeatVisit", [&] {
+            return CallArgs{model(solid), set_or_null(action != nullptr),
+                            set_or_null(filter != nullptr)};
+        }))
         return *s;
     const Model *m = models().find(solid);
     if (!m || !action) return PRO_TK_BAD_INPUTS;
@@ -118,8 +120,10 @@ ProError solid_feat_visit(ProSolid solid, ProFeatureVisitAction action,
 
 ProError solid_csys_visit(ProSolid solid, ProCsysVisitAction action, ProCsysFilterAction filter,
                           ProAppData data) {
-    if (auto s = enter("ProSolidCsysVisit",
-                       {model(solid), set_or_null(action != nullptr), set_or_null(filter != nullptr)}))
+    if (auto s = enter("ProSolidCsysVisit", [&] {
+            return CallArgs{model(solid), set_or_null(action != nullptr),
+                            set_or_null(filter != nullptr)};
+        }))
         return *s;
     const Model *m = models().find(solid);
     if (!m || !action) return PRO_TK_BAD_INPUTS;
@@ -144,9 +148,10 @@ ProError solid_csys_visit(ProSolid solid, ProCsysVisitAction action, ProCsysFilt
 // one coordinate system (type PRO_CSYS); there is nothing of any other type.
 ProError feature_geomitem_visit(ProFeature *f, ProType item_type, ProGeomitemAction action,
                                 ProGeomitemFilter filter, ProAppData data) {
-    if (auto s = enter("ProFeatureGeomitemVisit",
-                       {item(f), num(item_type), set_or_null(action != nullptr),
-                        set_or_null(filter != nullptr)}))
+    if (auto s = enter("ProFeatureGeomitemVisit", [&] {
+            return CallArgs{item(f), num(item_type), set_or_null(action != nullptr),
+                            set_or_null(filter != nullptr)};
+        }))
         return *s;
     const Feature *feature = feature_of(f);
     if (!feature || !action) return PRO_TK_BAD_INPUTS;
@@ -159,7 +164,7 @@ ProError feature_geomitem_visit(ProFeature *f, ProType item_type, ProGeomitemAct
 }
 
 ProError feature_type_get(ProFeature *f, ProFeattype *type) {
-    if (auto s = enter("ProFeatureTypeGet", {item(f)})) return *s;
+    if (auto s = enter("ProFeatureTypeGet", [&] { return CallArgs{item(f)}; })) return *s;
     const Feature *feature = feature_of(f);
     if (!feature || !type) return PRO_TK_BAD_INPUTS;
     *type = feature->type;
@@ -167,7 +172,7 @@ ProError feature_type_get(ProFeature *f, ProFeattype *type) {
 }
 
 ProError feature_status_get(ProFeature *f, ProFeatStatus *status) {
-    if (auto s = enter("ProFeatureStatusGet", {item(f)})) return *s;
+    if (auto s = enter("ProFeatureStatusGet", [&] { return CallArgs{item(f)}; })) return *s;
     const Feature *feature = feature_of(f);
     if (!feature || !status) return PRO_TK_BAD_INPUTS;
     *status = feature->status;
@@ -175,7 +180,7 @@ ProError feature_status_get(ProFeature *f, ProFeatStatus *status) {
 }
 
 ProError csys_to_geomitem(ProSolid owner, ProCsys csys, ProGeomitem *out) {
-    if (auto s = enter("ProCsysToGeomitem", {model(owner)})) return *s;
+    if (auto s = enter("ProCsysToGeomitem", [&] { return CallArgs{model(owner)}; })) return *s;
     if (!models().find(owner) || !csys || !out) return PRO_TK_BAD_INPUTS;
     const CsysRef *ref = models().find_csys(csys);
     if (!ref) return PRO_TK_INVALID_HANDLE;
@@ -191,19 +196,19 @@ ProError no_such_geometry(ProSolid owner, const void *handle, ProGeomitem *out) 
 }
 
 ProError axis_to_geomitem(ProSolid owner, ProAxis axis, ProGeomitem *out) {
-    if (auto s = enter("ProAxisToGeomitem", {model(owner)})) return *s;
+    if (auto s = enter("ProAxisToGeomitem", [&] { return CallArgs{model(owner)}; })) return *s;
     return no_such_geometry(owner, axis, out);
 }
 
 ProError surface_to_geomitem(ProSolid owner, ProSurface surface, ProGeomitem *out) {
-    if (auto s = enter("ProSurfaceToGeomitem", {model(owner)})) return *s;
+    if (auto s = enter("ProSurfaceToGeomitem", [&] { return CallArgs{model(owner)}; })) return *s;
     return no_such_geometry(owner, surface, out);
 }
 
 // ---- assemblies --------------------------------------------------------------------
 
 ProError asmcomp_mdl_get(ProAsmcomp *c, ProMdl *out) {
-    if (auto s = enter("ProAsmcompMdlGet", {item(c)})) return *s;
+    if (auto s = enter("ProAsmcompMdlGet", [&] { return CallArgs{item(c)}; })) return *s;
     const Feature *component = feature_of(c);
     if (!component || !component->is_component() || !out) return PRO_TK_BAD_INPUTS;
     *out = component->model;
@@ -213,7 +218,8 @@ ProError asmcomp_mdl_get(ProAsmcomp *c, ProMdl *out) {
 // The ids must lead from the assembly through components; the ids not in use
 // come back as -1.
 ProError asmcomppath_init(ProSolid assembly, ProIdTable ids, int count, ProAsmcomppath *out) {
-    if (auto s = enter("ProAsmcomppathInit", {model(assembly), num(count)})) return *s;
+    if (auto s = enter("ProAsmcomppathInit", [&] { return CallArgs{model(assembly), num(count)}; }))
+        return *s;
     if (!models().find(assembly) || !out || count < 0 || count > PRO_MAX_ASSEM_LEVEL ||
         (count > 0 && !ids))
         return PRO_TK_BAD_INPUTS;
@@ -228,7 +234,8 @@ ProError asmcomppath_init(ProSolid assembly, ProIdTable ids, int count, ProAsmco
 // the owner's, the product of the placements P(cn) * ... * P(c1); zero: the
 // other way, its inverse.
 ProError asmcomppath_trf_get(ProAsmcomppath *p, int bottom_up, ProMatrix transform) {
-    if (auto s = enter("ProAsmcomppathTrfGet", {path(p), num(bottom_up)})) return *s;
+    if (auto s = enter("ProAsmcomppathTrfGet", [&] { return CallArgs{path(p), num(bottom_up)}; }))
+        return *s;
     if (!p || !transform) return PRO_TK_BAD_INPUTS;
     std::optional<ComponentPath> record = path_from_record(*p);
     std::optional<PathEnd> end = record ? walk_path(models(), *record) : std::nullopt;
@@ -240,7 +247,7 @@ ProError asmcomppath_trf_get(ProAsmcomppath *p, int bottom_up, ProMatrix transfo
 // ---- the model tree ------------------------------------------------------------------
 
 ProError treetool_refresh(ProMdl m) {
-    if (auto s = enter("ProTreetoolRefresh", {model(m)})) return *s;
+    if (auto s = enter("ProTreetoolRefresh", [&] { return CallArgs{model(m)}; })) return *s;
     if (!models().find(m)) return PRO_TK_BAD_INPUTS;
     served().count_treetool_refresh();
     return PRO_TK_NO_ERROR;

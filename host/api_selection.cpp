@@ -23,8 +23,10 @@ Host &served() { return *Host::current(); }
 
 ProError select_items(const char *option, int max_count, ProSelection *, ProSelFunctions *functions,
                       void *, void *, ProSelection **selections, int *count) {
-    if (auto s = enter("ProSelect", {str(option), num(max_count),
-                                     set_or_null(functions && functions->post_filter)}))
+    if (auto s = enter("ProSelect", [&] {
+            return CallArgs{str(option), num(max_count),
+                            set_or_null(functions && functions->post_filter)};
+        }))
         return *s;
     if (!selections || !count) return PRO_TK_BAD_INPUTS;
     Host &h = served();
@@ -41,7 +43,7 @@ ProError select_items(const char *option, int max_count, ProSelection *, ProSelF
 // The item must name a model, feature or coordinate system of the host; a
 // path must walk from its owner down to the item's model.
 ProError selection_alloc(ProAsmcomppath *p, ProModelitem *i, ProSelection *out) {
-    if (auto s = enter("ProSelectionAlloc", {path(p), item(i)})) return *s;
+    if (auto s = enter("ProSelectionAlloc", [&] { return CallArgs{path(p), item(i)}; })) return *s;
     Host &h = served();
     if (!i || !out || !find_item(h.models(), *i)) return PRO_TK_BAD_INPUTS;
     Selection selection;
@@ -59,7 +61,9 @@ ProError selection_alloc(ProAsmcomppath *p, ProModelitem *i, ProSelection *out) 
 // The host's own selections (ProSelect's list) are refused with
 // PRO_TK_BAD_CONTEXT and stay as they are.
 ProError selection_free(ProSelection *variable) {
-    if (auto s = enter("ProSelectionFree", {variable ? selection(*variable) : "null"})) return *s;
+    if (auto s = enter("ProSelectionFree",
+                       [&] { return CallArgs{variable ? selection(*variable) : "null"}; }))
+        return *s;
     if (!variable) return PRO_TK_BAD_INPUTS;
     ProError status = served().selections().free(*variable);
     if (status == PRO_TK_NO_ERROR) *variable = nullptr;
@@ -68,7 +72,8 @@ ProError selection_free(ProSelection *variable) {
 
 // A selection made without a path answers its item's owner and no ids.
 ProError selection_asmcomppath_get(ProSelection s, ProAsmcomppath *out) {
-    if (auto st = enter("ProSelectionAsmcomppathGet", {selection(s)})) return *st;
+    if (auto st = enter("ProSelectionAsmcomppathGet", [&] { return CallArgs{selection(s)}; }))
+        return *st;
     if (!s || !out) return PRO_TK_BAD_INPUTS;
     const Selection *found = served().selections().find(s);
     if (!found) return PRO_TK_INVALID_HANDLE;
@@ -77,7 +82,8 @@ ProError selection_asmcomppath_get(ProSelection s, ProAsmcomppath *out) {
 }
 
 ProError selection_modelitem_get(ProSelection s, ProModelitem *out) {
-    if (auto st = enter("ProSelectionModelitemGet", {selection(s)})) return *st;
+    if (auto st = enter("ProSelectionModelitemGet", [&] { return CallArgs{selection(s)}; }))
+        return *st;
     if (!s || !out) return PRO_TK_BAD_INPUTS;
     const Selection *found = served().selections().find(s);
     if (!found) return PRO_TK_INVALID_HANDLE;

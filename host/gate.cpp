@@ -22,34 +22,39 @@ std::size_t CallLog::count(const std::string &function) const {
     return n;
 }
 
-void FaultPlan::fail(const std::string &function, int nth, ProError status, bool from_then_on) {
-    failures_[function].push_back({calls(function) + nth, status, from_then_on});
+FaultPlan::Function &FaultPlan::function(std::string_view name) {
+    auto it = functions_.find(name);
+    if (it == functions_.end()) it = functions_.emplace(std::string(name), Function{}).first;
+    return it->second;
 }
 
-std::optional<ProError> FaultPlan::on_call(const std::string &function) {
-    int n = ++counts_[function];
-    auto it = failures_.find(function);
-    if (it == failures_.end()) return std::nullopt;
-    for (const Failure &f : it->second)
-        if (n == f.nth || (f.from_then_on && n > f.nth)) return f.status;
+void FaultPlan::fail(const std::string &name, int nth, ProError status, bool from_then_on) {
+    Function &f = function(name);
+    f.failures.push_back({f.calls + nth, status, from_then_on});
+}
+
+std::optional<ProError> FaultPlan::on_call(const char *name) {
+    auto known = by_address_.find(name);
+    Function *f = known != by_address_.end() ? known->second : nullptr;
+    if (!f) {
+        f = &function(name);
+        by_address_.emplace(name, f);
+    }
+    int n = ++f->calls;
+    for (const Failure &failure : f->failures)
+        if (n == failure.nth || (failure.from_then_on && n > failure.nth)) return failure.status;
     return std::nullopt;
 }
 
-int FaultPlan::calls(const std::string &function) const {
-    auto it = counts_.find(function);
-    return it == counts_.end() ? 0 : it->second;
+int FaultPlan::calls(const std::string &name) const {
+    auto it = functions_.find(name);
+    return it == functions_.end() ? 0 : it->second.calls;
 }
 
 void FaultPlan::clear() {
     withheld_.clear();
-    failures_.clear();
-    counts_.clear();
-}
-
-std::optional<ProError> Gate::enter(const char *function, std::vector<std::string> args) {
-    std::optional<ProError> status = faults_.on_call(function);
-    log_.append({function, std::move(args), status});
-    return status;
+    by_address_.clear();
+    functions_.clear();
 }
 
 }  // namespace host

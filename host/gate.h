@@ -1,6 +1,10 @@
 // The gate that every host function of the stand-in host passes first: it
 // writes the call log and applies the fault plan.
 //
+// The log is kept from the start, for whoever reads it (the tests); a session
+// that nobody reads it of stops keeping it (hostsim), and then a call's
+// arguments are never even written out as text.
+//
 // A fault plan withholds host functions by name (the host then does not offer
 // them to the add-in at all) or makes a function fail on its Nth call, once or
 // from then on, with a chosen status and without doing its work.
@@ -10,11 +14,16 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "protk.h"
 
 namespace host {
+
+// The arguments of a call that matter, as text (UTF-8).
+using CallArgs = std::vector<std::string>;
 
 struct CallRecord {
     std::string function;
@@ -24,6 +33,13 @@ struct CallRecord {
 
 class CallLog {
 public:
+    // Whether calls are written to the log; switching it off empties it.
+    bool keeping() const { return keeping_; }
+    void keep(bool on) {
+        keeping_ = on;
+        if (!on) clear();
+    }
+
     void append(CallRecord record) { records_.push_back(std::move(record)); }
     const std::vector<CallRecord> &records() const { return records_; }
     // The argument lists of every call of one function, in call order.
@@ -31,10 +47,11 @@ public:
     // The names of the functions called, in call order.
     std::vector<std::string> functions() const;
     std::size_t count(const std::string &function) const;
-    void clear() { records_.clear(); }
+    void clear() { records_ = {}; }
 
 private:
     std::vector<CallRecord> records_;
+    bool keeping_ = true;
 };
 
 class FaultPlan {
@@ -48,8 +65,10 @@ public:
     // instead of doing its work; with from_then_on, every later call does too.
     void fail(const std::string &function, int nth, ProError status, bool from_then_on = false);
 
-    // Counts one call and answers the status to fail it with, if any.
-    std::optional<ProError> on_call(const std::string &function);
+    // Counts one call and answers the status to fail it with, if any. The
+    // name is a literal, as the host functions pass it: its address stands
+    // for it from the first call on.
+    std::optional<ProError> on_call(const char *function);
 
     // The number of calls counted for a function so far.
     int calls(const std::string &function) const;
@@ -62,9 +81,18 @@ private:
         ProError status;
         bool from_then_on;
     };
+    struct Function {
+        int calls = 0;
+        std::vector<Failure> failures;
+    };
+    Function &function(std::string_view name);
+
     std::set<std::string> withheld_;
-    std::map<std::string, std::vector<Failure>> failures_;
-    std::map<std::string, int> counts_;
+    // Entries stay where they are until clear(). The address of each name
+    // that on_call meets leads to its entry, so that counting a call neither
+    // allocates nor compares names.
+    std::map<std::string, Function, std::less<>> functions_;
+    std::unordered_map<const char *, Function *> by_address_;
 };
 
 class Gate {
@@ -72,8 +100,15 @@ public:
     FaultPlan &faults() { return faults_; }
     CallLog &log() { return log_; }
 
-    // Logs the call; answers the status to return instead of doing the work.
-    std::optional<ProError> enter(const char *function, std::vector<std::string> args);
+    // Counts the call for the fault plan and, while the log is kept, logs it
+    // with the arguments that args() answers; answers the status to return
+    // instead of doing the work.
+    template <class Args>
+    std::optional<ProError> enter(const char *function, const Args &args) {
+        std::optional<ProError> status = faults_.on_call(function);
+        if (log_.keeping()) log_.append({function, args(), status});
+        return status;
+    }
 
 private:
     FaultPlan faults_;

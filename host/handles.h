@@ -11,7 +11,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -90,7 +90,7 @@ private:
 
     std::uint8_t mark_;
     std::uint32_t serial_ = 0;
-    std::map<std::uintptr_t, std::unique_ptr<Object>> objects_;
+    std::unordered_map<std::uintptr_t, std::unique_ptr<Object>> objects_;
 };
 
 }  // namespace host

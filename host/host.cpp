@@ -72,10 +72,9 @@ void Host::run_events() {
     }
 }
 
-std::optional<ProError> enter(const char *function, std::vector<std::string> args) {
+Gate *current_gate() {
     Host *h = Host::current();
-    if (!h) return PRO_TK_BAD_CONTEXT;
-    return h->gate().enter(function, std::move(args));
+    return h ? &h->gate() : nullptr;
 }
 
 void *resolve(const char *name) {

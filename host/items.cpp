@@ -36,13 +36,23 @@ std::optional<ItemTarget> find_item(const ModelStore &models, const ProModelitem
     return find_item(models, item);
 }
 
-std::string item_name(const ItemTarget &target) {
+const std::string &item_name(const ItemTarget &target) {
     return target.feature ? target.feature->name : target.model->name;
 }
 
 void copy_name(const std::string &name, ProWchar *buffer) {
+    // ASCII, what names mostly are, is one unit a byte: copied as it is.
+    constexpr std::size_t most = PRO_NAME_SIZE - 1;
+    std::size_t n = 0;
+    for (; n < name.size() && n < most && static_cast<unsigned char>(name[n]) < 0x80; n++)
+        buffer[n] = static_cast<unsigned char>(name[n]);
+    if (n == name.size() || n == most) {
+        buffer[n] = 0;
+        return;
+    }
+    // Otherwise the whole name is converted again from its start.
     std::u16string wide = utf16_from_utf8(name);
-    std::size_t n = std::min(wide.size(), std::size_t(PRO_NAME_SIZE - 1));
+    n = std::min(wide.size(), std::size_t(PRO_NAME_SIZE - 1));
     if (n > 0 && n < wide.size() && wide[n - 1] >= 0xD800 && wide[n - 1] <= 0xDBFF) n--;
     wide.copy(buffer, n);
     buffer[n] = 0;

@@ -45,7 +45,7 @@ std::optional<ItemTarget> find_item(const ModelStore &models, const ProModelitem
                                     ProType type);
 
 // The name of what an item names (UTF-8); empty for a feature without a name.
-std::string item_name(const ItemTarget &target);
+const std::string &item_name(const ItemTarget &target);
 
 // Copies a UTF-8 name into a wide buffer of PRO_NAME_SIZE characters: at most
 // PRO_NAME_SIZE - 1 of them (never the first half of a surrogate pair alone)

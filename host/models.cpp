@@ -28,11 +28,14 @@ constexpr TypeName kTypeNames[] = {
 std::u16string Model::wide_name() const { return utf16_from_utf8(name); }
 
 Feature *Model::feature(int id) {
-    auto it = by_id_.find(id);
-    return it == by_id_.end() ? nullptr : &features_[it->second];
+    return const_cast<Feature *>(static_cast<const Model *>(this)->feature(id));
 }
 
 const Feature *Model::feature(int id) const {
+    // Ids mostly run 1, 2, ... in feature order: the feature at the id's own
+    // place is tried first, which spares the hash map's memory on a visit.
+    const std::size_t guess = std::size_t(id) - 1;
+    if (id > 0 && guess < features_.size() && features_[guess].id == id) return &features_[guess];
     auto it = by_id_.find(id);
     return it == by_id_.end() ? nullptr : &features_[it->second];
 }
@@ -48,10 +51,15 @@ const Feature *Model::first_component_of(ProMdl placed) const {
 }
 
 std::string Model::next_csys_name() {
-    // Names only ever join the model, so a number once taken stays taken and
-    // the search never goes back.
-    while (folded_names_.count("CS" + std::to_string(next_cs_))) next_cs_++;
+    skip_taken_csys_names();
     return "CS" + std::to_string(next_cs_);
+}
+
+void Model::skip_taken_csys_names() {
+    // Names only ever join the model, so a number once taken stays taken and
+    // the search never goes back: over the model's life it passes each name
+    // once at most.
+    while (folded_names_.count("CS" + std::to_string(next_cs_))) next_cs_++;
 }
 
 std::string fold_name(const std::string &name) {
@@ -110,10 +118,45 @@ Feature &ModelStore::add_feature(ProMdl handle, Feature feature) {
     m->by_id_.emplace(feature.id, index);
     if (feature.is_csys()) m->csys_by_name_.emplace(feature.name, index);
     if (feature.is_component()) m->first_component_.emplace(feature.model, index);
-    m->folded_names_.insert(fold_name(feature.name));
+    const auto folded = m->folded_names_.emplace(fold_name(feature.name), 0).first;
+    // The first free "CSn" moves on as soon as a feature takes it, so that the
+    // next creation finds it at once, however many "CSn" a loaded model holds.
+    if (folded->second++ == 0 && folded->first == "CS" + std::to_string(m->next_cs_))
+        m->skip_taken_csys_names();
     m->max_id_ = std::max(m->max_id_, feature.id);
     m->features_.push_back(std::move(feature));
     return m->features_.back();
+}
+
+bool ModelStore::remove_last_feature(ProMdl handle) {
+    Model *m = find(handle);
+    if (!m || m->features_.empty()) return false;
+    const std::size_t index = m->features_.size() - 1;
+    const Feature &f = m->features_.back();
+    m->by_id_.erase(f.id);
+    auto first_of = [index](auto &map, const auto &key) {
+        auto it = map.find(key);
+        if (it != map.end() && it->second == index) map.erase(it);
+    };
+    if (f.is_csys()) {
+        first_of(m->csys_by_name_, f.name);
+        csys_.remove(f.csys);
+    }
+    if (f.is_component()) first_of(m->first_component_, f.model);
+    auto folded = m->folded_names_.find(fold_name(f.name));
+    if (folded != m->folded_names_.end() && --folded->second == 0) {
+        // A "CSn" below the first free one is free again.
+        const std::string &name = folded->first;
+        if (name.size() > 2 && name.compare(0, 2, "CS") == 0 &&
+            name.find_first_not_of("0123456789", 2) == std::string::npos &&
+            name.size() - 2 <= 9 && name[2] != '0') {
+            const int n = std::stoi(name.substr(2));
+            m->next_cs_ = std::min(m->next_cs_, n);
+        }
+        m->folded_names_.erase(folded);
+    }
+    m->features_.pop_back();
+    return true;
 }
 
 Model *ModelStore::find(ProMdl handle) const { return handle ? models_.find(handle) : nullptr; }

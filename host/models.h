@@ -21,7 +21,6 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "frames.h"
@@ -44,21 +43,24 @@ struct CsysConstraint {
 constexpr std::size_t kMaxNameLength = 31;
 
 struct Feature {
+    // What every visit reads comes first, so that a feature's visit touches
+    // as little memory as it can.
     int id = 0;
     ProFeattype type = 0;
-    std::string name;                          // UTF-8, at most 31 characters
     ProFeatStatus status = PRO_FEAT_ACTIVE;
-
-    // Coordinate system: the frame of its geometry item in the model, and the
-    // handle the host gives that item.
-    Matrix frame = identity_frame();
+    std::string name;                          // UTF-8, at most 31 characters
+    // Coordinate system: the handle the host gives its geometry item.
     ProCsys csys = nullptr;
+    // Component: the model placed.
+    ProMdl model = nullptr;
+
+    // Coordinate system: the frame of its geometry item in the model.
+    Matrix frame = identity_frame();
     // Set when the host created the feature from an element tree: the six
     // offsets from the reference as the tree gave them, Rx, Ry, Rz, X, Y, Z.
     std::optional<std::array<double, 6>> offsets;
 
-    // Component: the model placed and where it sits in the owner.
-    ProMdl model = nullptr;
+    // Component: where it sits in the owner.
     Matrix placement = identity_frame();
     bool constrained = false;                  // false: packaged
     std::optional<CsysConstraint> constraint;  // set by a redefinition
@@ -90,11 +92,13 @@ struct Model {
 
 private:
     friend class ModelStore;
+    void skip_taken_csys_names();
+
     std::vector<Feature> features_;
     std::unordered_map<int, std::size_t> by_id_;
     std::unordered_map<std::string, std::size_t> csys_by_name_;   // first of each name
     std::unordered_map<ProMdl, std::size_t> first_component_;     // first of each model placed
-    std::unordered_set<std::string> folded_names_;                // every feature name, folded
+    std::unordered_map<std::string, int> folded_names_;   // every feature name, folded: how many bear it
     int max_id_ = 0;
     int next_cs_ = 1;
 };
@@ -126,6 +130,11 @@ public:
     // unknown model, an id the model already has, an id below 1 or a component
     // of an unknown model throws std::invalid_argument.
     Feature &add_feature(ProMdl model, Feature feature);
+    // Takes the last feature off a model, as if it had not been added: its
+    // name and id are free again (though next_feature_id() stays above it)
+    // and a coordinate system's handle is no longer live. Answers false for
+    // an unknown model or one without features.
+    bool remove_last_feature(ProMdl model);
 
     // The model of a handle, or null for an unknown or null one.
     Model *find(ProMdl handle) const;

@@ -127,6 +127,11 @@ TEST(NarrowCopyBounded, cuts_at_a_whole_character_and_keeps_its_bound) {
         {"a three-byte character that fits", std::string(28, 'B') + "丂", 32,
          std::string(28, 'B') + "丂"},
         {"a half-width kana across byte 31", std::string(30, 'C') + "ｱ", 32, std::string(30, 'C')},
+        {"ascii around a two-byte character", "AB漢CD", 32, "AB漢CD"},
+        {"a two-byte character after 29 ascii bytes fits", std::string(29, 'E') + "漢", 32,
+         std::string(29, 'E') + "漢"},
+        {"a two-byte character after 30 ascii bytes does not", std::string(30, 'E') + "漢Z", 32,
+         std::string(30, 'E')},
         {"a buffer of one byte", "CS0", 1, ""},
         {"far longer than the name buffer", std::string(400, 'D'), 260, std::string(259, 'D')},
     };

@@ -120,6 +120,31 @@ TEST(Gate, arguments_are_logged_as_utf8_text) {
               (std::vector<std::vector<std::string>>{{"demo", "拘束配置."}, {"(null)", "(null)"}}));
 }
 
+TEST(Gate, a_log_not_kept_writes_out_no_arguments_while_faults_still_count_and_fire) {
+    host::Host h;
+    h.log().keep(false);
+    h.faults().fail("ProMdlCurrentGet", 2, PRO_TK_BAD_CONTEXT);
+    bool described = false;
+    auto args = [&] {
+        described = true;
+        return host::CallArgs{"TOP"};
+    };
+    EXPECT_FALSE(h.gate().enter("ProMdlCurrentGet", args));
+    EXPECT_EQ(h.gate().enter("ProMdlCurrentGet", args), PRO_TK_BAD_CONTEXT);
+    EXPECT_FALSE(described);
+    EXPECT_TRUE(h.log().records().empty());
+    EXPECT_EQ(h.faults().calls("ProMdlCurrentGet"), 2);
+
+    // Kept again, the log takes the calls from then on.
+    h.log().keep(true);
+    EXPECT_FALSE(h.gate().enter("ProMdlCurrentGet", args));
+    EXPECT_TRUE(described);
+    EXPECT_EQ(h.log().calls("ProMdlCurrentGet"), (std::vector<std::vector<std::string>>{{"TOP"}}));
+    // Switching it off empties it.
+    h.log().keep(false);
+    EXPECT_TRUE(h.log().records().empty());
+}
+
 // Calls of every kind with null pointers and handles the host never gave:
 // each answers a status, none crashes.
 TEST(BadArguments, are_refused_with_a_status) {

@@ -72,6 +72,7 @@ TEST_F(ModelItems, names_fill_at_most_31_characters_and_the_terminator) {
         {n40, std::u16string(31, u'L')},
         {pair, std::u16string(30, u'P')},
         {"部品", u"部品"},
+        {"CS部品", u"CS部品"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

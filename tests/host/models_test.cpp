@@ -432,6 +432,62 @@ INSTANTIATE_TEST_SUITE_P(
                   "value - invalid string: ill-formed UTF-8 byte; last read: '\"P\\xFF'"}),
     [](const ::testing::TestParamInfo<WrongFile> &info) { return info.param.name; });
 
+host::Feature named_feature(int id, ProFeattype type, const std::string &name) {
+    host::Feature f;
+    f.id = id;
+    f.type = type;
+    f.name = name;
+    return f;
+}
+
+TEST(ModelStore, the_last_feature_taken_off_frees_its_id_its_name_and_its_handle) {
+    host::ModelStore store;
+    ProMdl layout = store.add("LAYOUT", PRO_MDL_PART);
+    host::Model &m = *store.find(layout);
+    store.add_feature(layout, named_feature(1, PRO_FEAT_CSYS, "CS0"));
+    store.add_feature(layout, named_feature(2, PRO_FEAT_CSYS, "CS1"));
+    store.add_feature(layout, named_feature(3, 917, "cs3"));
+    ASSERT_EQ(m.next_csys_name(), "CS2");
+    const ProCsys cs2 = store.add_feature(layout, named_feature(4, PRO_FEAT_CSYS, "CS2")).csys;
+    store.add_feature(layout, named_feature(5, PRO_FEAT_CSYS, "CS3"));
+    EXPECT_EQ(m.next_csys_name(), "CS4");
+
+    // CS3 goes, but "cs3" still bears the name.
+    ASSERT_TRUE(store.remove_last_feature(layout));
+    EXPECT_EQ(m.next_csys_name(), "CS4");
+    EXPECT_EQ(m.feature(5), nullptr);
+    EXPECT_EQ(m.csys_named("CS3"), nullptr);
+
+    ASSERT_TRUE(store.remove_last_feature(layout));
+    EXPECT_EQ(m.features().size(), 3u);
+    EXPECT_EQ(m.feature(4), nullptr);
+    EXPECT_EQ(m.csys_named("CS2"), nullptr);
+    EXPECT_EQ(store.find_csys(cs2), nullptr);
+    EXPECT_EQ(m.next_csys_name(), "CS2");
+    EXPECT_EQ(m.csys_named("CS1")->id, 2);
+
+    // The id and the name may join again; ids handed out stay above both.
+    store.add_feature(layout, named_feature(4, PRO_FEAT_CSYS, "CS2"));
+    EXPECT_EQ(m.csys_named("CS2")->id, 4);
+    EXPECT_EQ(m.next_csys_name(), "CS4");
+    EXPECT_EQ(m.next_feature_id(), 6);
+
+    // Of two components of one model, the first stays the first.
+    ProMdl top = store.add("TOP", PRO_MDL_ASSEMBLY);
+    for (int id : {7, 8}) {
+        host::Feature c = named_feature(id, PRO_FEAT_COMPONENT, "LAYOUT");
+        c.model = layout;
+        store.add_feature(top, c);
+    }
+    ASSERT_TRUE(store.remove_last_feature(top));
+    EXPECT_EQ(store.find(top)->first_component_of(layout)->id, 7);
+    ASSERT_TRUE(store.remove_last_feature(top));
+    EXPECT_EQ(store.find(top)->first_component_of(layout), nullptr);
+
+    EXPECT_FALSE(store.remove_last_feature(top));
+    EXPECT_FALSE(store.remove_last_feature(nullptr));
+}
+
 TEST(ModelFunctions, current_model_answers_bad_context_without_one_and_leaves_the_output) {
     host::Host h;
     auto current_get = host_entry<ProHostProMdlCurrentGetFn>("ProMdlCurrentGet");
