@@ -72,6 +72,13 @@ void Host::run_events() {
     }
 }
 
+void Host::keep_records(bool on) {
+    gate_.log().keep(on);
+    session_.keep_printed(on);
+    menus_.keep_printed(on);
+    messages_.keep_shown(on);
+}
+
 Gate *current_gate() {
     Host *h = Host::current();
     return h ? &h->gate() : nullptr;

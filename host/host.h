@@ -40,6 +40,12 @@ public:
     static Host *current();
 
     Gate &gate() { return gate_; }
+
+    // What the session did is kept for whoever reads it: the call log, the
+    // lines printed, the menus listed and the texts shown. A session that
+    // nobody reads them of afterwards (hostsim, which prints its lines as they
+    // come) keeps none, so that it does not grow with its length.
+    void keep_records(bool on);
     FaultPlan &faults() { return gate_.faults(); }
     CallLog &log() { return gate_.log(); }
 

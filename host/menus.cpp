@@ -120,7 +120,7 @@ ProError ModeMenus::process(const std::string &menu, int *value) {
     if (session_.stopping()) return PRO_TK_USER_ABORT;
 
     std::string line = listing(*shown);
-    printed_.push_back(line);
+    if (keep_printed_) printed_.push_back(line);
     session_.print(line);
 
     const std::string shown_name = utf8_from_euc(name);

@@ -74,8 +74,13 @@ public:
     const ModeMenu *menu(const std::string &name) const;
     // Menus being processed, outermost first.
     std::vector<std::string> processing() const;
-    // The menu lines printed so far ("menu NAME: a | b (off)"), UTF-8.
+    // The menu lines printed so far ("menu NAME: a | b (off)"), UTF-8, while
+    // they are kept (from the start; switching it off empties them).
     const std::vector<std::string> &printed() const { return printed_; }
+    void keep_printed(bool on) {
+        keep_printed_ = on;
+        if (!on) printed_ = {};
+    }
 
     // "menu NAME: " and the buttons joined with " | ", each switched-off one
     // followed by " (off)", in UTF-8.
@@ -95,6 +100,7 @@ private:
     std::vector<std::string> shown_order_;   // shown menus, the last shown last
     std::vector<Frame> frames_;
     std::vector<std::string> printed_;
+    bool keep_printed_ = true;
     int next_id_ = 1;
 };
 

@@ -52,7 +52,7 @@ ProError MessageWindow::display(const std::string &text_dir, const ProWchar *fil
     shown.utf8 = utf8_from_euc(shown.euc);
     std::string line = shown.utf8;
     if (!line.empty() && line.back() == '\n') line.pop_back();
-    shown_.push_back(std::move(shown));
+    if (keep_shown_) shown_.push_back(std::move(shown));
     session_.print("message: " + line);
     return PRO_TK_NO_ERROR;
 }

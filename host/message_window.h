@@ -52,14 +52,20 @@ public:
     // max below 1.
     ProError string_read(int max, ProWchar *buffer);
 
-    // The texts shown so far, in order.
+    // The texts shown so far, in order, while they are kept (from the start;
+    // switching it off empties them).
     const std::vector<ShownText> &shown() const { return shown_; }
     void clear() { shown_.clear(); }
+    void keep_shown(bool on) {
+        keep_shown_ = on;
+        if (!on) shown_ = {};
+    }
 
 private:
     Session &session_;
     std::map<std::string, std::unique_ptr<MessageFile>> files_;
     std::vector<ShownText> shown_;
+    bool keep_shown_ = true;
     std::set<std::string> reported_;   // files already said to be missing or malformed
 };
 

@@ -52,6 +52,9 @@ std::string unwritable(const std::string &path) {
 
 int run_program(const ProgramOptions &options, std::FILE *out, std::FILE *err, std::istream &in) {
     Host host;
+    // Nobody reads this session's records afterwards: they are not kept, so a
+    // long session does not grow with its length.
+    host.keep_records(false);
     host.settings().language_id = options.language_id;
     host.session().set_output(out);
 

@@ -146,7 +146,7 @@ std::optional<Event> EventSource::next(std::string *error) {
 std::string EventSource::end_where() const { return end_file_ + ":" + std::to_string(end_line_); }
 
 void Session::print(const std::string &line) {
-    printed_.push_back(line);
+    if (keep_printed_) printed_.push_back(line);
     if (out_) {
         std::fputs(line.c_str(), out_);
         std::fputc('\n', out_);

@@ -96,7 +96,13 @@ public:
     // to, so that the order of the lines stays right.
     void set_output(std::FILE *out) { out_ = out; }
     void print(const std::string &line);
+    // The lines printed so far, while they are kept (from the start;
+    // switching it off empties them).
     const std::vector<std::string> &printed() const { return printed_; }
+    void keep_printed(bool on) {
+        keep_printed_ = on;
+        if (!on) printed_ = {};
+    }
 
     // Records the first error of the session and stops it: "WHERE: what", or
     // a whole error line.
@@ -133,6 +139,7 @@ private:
     EventSource events_;
     std::FILE *out_ = nullptr;
     std::vector<std::string> printed_;
+    bool keep_printed_ = true;
     std::optional<std::string> error_;
     bool stopping_ = false;
 };

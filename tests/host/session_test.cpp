@@ -1,6 +1,7 @@
 // Events, the top level of a session, and loading the add-in.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -151,6 +152,40 @@ TEST(AddinLoading, the_linked_add_in_puts_its_button_on_the_menu_bar_and_runs_it
     EXPECT_EQ(h.menus().printed(), std::vector<std::string>{kDemoMenu});
     h.unload_addin();
     EXPECT_FALSE(h.addin_loaded());
+    EXPECT_EQ(h.outstanding_handles(), 0u);
+}
+
+// A session whose records nobody reads keeps none of them, however long it
+// runs, and still prints every line as it comes.
+TEST(AddinLoading, a_session_that_keeps_no_records_still_prints_its_lines) {
+    host::Host h;
+    h.models().load_default();
+    std::FILE *out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    h.session().set_output(out);
+    ASSERT_EQ(h.load_addin(kLinkedAddin, DEMO_ADDIN_DIR), PRO_TK_NO_ERROR);
+    h.keep_records(false);
+    for (int i = 0; i < 3; i++)
+        h.queue({"press demo", "pick 拘束配置.", "select BRACKET", "pick QUIT"});
+    h.run_events();
+    EXPECT_FALSE(h.session_error());
+    EXPECT_TRUE(h.log().records().empty());
+    EXPECT_TRUE(h.session().printed().empty());
+    EXPECT_TRUE(h.menus().printed().empty());
+    EXPECT_TRUE(h.messages().shown().empty());
+
+    std::rewind(out);
+    std::string printed;
+    for (int c; (c = std::fgetc(out)) != EOF;) printed += char(c);
+    std::fclose(out);
+    h.session().set_output(nullptr);
+    EXPECT_NE(printed.find("> press demo\n" + std::string(kDemoMenu) + "\n> pick 拘束配置.\n"),
+              std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("message: パッケージ構成部品を座標CS1へ配置成功しました."),
+              std::string::npos)
+        << printed;
+    h.unload_addin();
     EXPECT_EQ(h.outstanding_handles(), 0u);
 }
 
