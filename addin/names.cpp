@@ -33,10 +33,25 @@ static size_t wide_char_units(const ProWchar *text)
     return 1;
 }
 
+/* Copies the run of ASCII units at src, each its own narrow byte, into dst
+ * while fewer than room bytes are written; answers the units copied. */
+static size_t copy_ascii_run(char *dst, size_t room, const ProWchar *src)
+{
+    size_t n = 0;
+
+    /* 1 to 0x7F: the terminator ends the run as a unit of 0x80 or more does */
+    while (n < room && (unsigned)(src[n] - 1) < 0x7F) {
+        dst[n] = (char)src[n];
+        n++;
+    }
+    return n;
+}
+
 /* Copies ASCII as it is and converts whole other characters of src in runs
  * whose narrow form surely fits the room left (at most NARROW_CHAR_MAX bytes a
  * wide unit); when not even one character surely fits, converts the next one
- * alone and keeps it only if it does fit. So nothing is written past dst_size and no character is split. */
+ * alone and keeps it only if it does fit. So nothing is written past dst_size
+ * and no character is split. */
 void narrow_copy_bounded(char *dst, size_t dst_size, const ProWchar *src)
 {
     ProWchar run[CHUNK_UNITS + 1];
@@ -49,14 +64,12 @@ void narrow_copy_bounded(char *dst, size_t dst_size, const ProWchar *src)
     while (*src != 0) {
         size_t room, allowed, units = 0;
 
-        /* ASCII is its own narrow form, a byte a unit: copied as it is, as
-         * long as a byte of room is left. */
         if (*src < 0x80) {
-            if (used == dst_size - 1)
+            units = copy_ascii_run(dst + used, dst_size - 1 - used, src);
+            if (units == 0)             /* not a byte of room left */
                 return;
-            do
-                dst[used++] = (char)*src++;
-            while (*src != 0 && *src < 0x80 && used < dst_size - 1);
+            used += units;
+            src += units;
             dst[used] = '\0';
             continue;
         }

@@ -29,8 +29,8 @@ extern "C" void user_terminate_plus(void);
 
 namespace {
 
-// The host session of every benchmark, the add-in started in it and no call
-// log kept (main).
+// The host session of every benchmark, the add-in started in it and none of
+// its records kept (main).
 host::Host *session = nullptr;
 
 ProMdl model_named(host::Host &h, const char *name) { return h.models().find(std::string(name)); }
@@ -64,7 +64,6 @@ void placement(benchmark::State &state) {
     bool placed = true;
     for (auto _ : state) {
         state.PauseTiming();
-        h.messages().clear();
         h.queue({"select BRACKET"});
         state.ResumeTiming();
 
@@ -191,7 +190,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "placement_bench: the add-in did not start: %s\n", error.c_str());
         return 1;
     }
-    h.log().keep(false);   // nobody reads it here
+    h.keep_records(false);   // nobody reads them here
     session = &h;
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -34,12 +34,9 @@ void FaultPlan::fail(const std::string &name, int nth, ProError status, bool fro
 }
 
 std::optional<ProError> FaultPlan::on_call(const char *name) {
-    auto known = by_address_.find(name);
-    Function *f = known != by_address_.end() ? known->second : nullptr;
-    if (!f) {
-        f = &function(name);
-        by_address_.emplace(name, f);
-    }
+    Known &known = known_[place(name)];
+    if (known.name != name) known = {name, &function(name)};
+    Function *f = known.function;
     int n = ++f->calls;
     for (const Failure &failure : f->failures)
         if (n == failure.nth || (failure.from_then_on && n > failure.nth)) return failure.status;
@@ -53,7 +50,7 @@ int FaultPlan::calls(const std::string &name) const {
 
 void FaultPlan::clear() {
     withheld_.clear();
-    by_address_.clear();
+    known_ = {};
     functions_.clear();
 }
 

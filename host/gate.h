@@ -10,12 +10,13 @@
 // from then on, with a chosen status and without doing its work.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "protk.h"
@@ -89,10 +90,20 @@ private:
 
     std::set<std::string> withheld_;
     // Entries stay where they are until clear(). The address of each name
-    // that on_call meets leads to its entry, so that counting a call neither
-    // allocates nor compares names.
+    // that on_call meets leads to its entry, through a small table indexed by
+    // the address's bits (a name that shares a place with another is looked
+    // up by name again), so that counting a call neither allocates nor
+    // compares names nor hashes them.
+    struct Known {
+        const char *name = nullptr;
+        Function *function = nullptr;
+    };
+    static constexpr std::size_t kKnown = 256;
+    static std::size_t place(const char *name) {
+        return (reinterpret_cast<std::uintptr_t>(name) >> 3) % kKnown;
+    }
     std::map<std::string, Function, std::less<>> functions_;
-    std::unordered_map<const char *, Function *> by_address_;
+    std::array<Known, kKnown> known_{};
 };
 
 class Gate {

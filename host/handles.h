@@ -11,7 +11,7 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
+#include <deque>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -32,30 +32,37 @@ public:
         if (serial_ == kSerialMask)
             throw std::length_error("a host handle table ran out of serial numbers");
         std::uintptr_t key = (std::uintptr_t(mark_) << kSerialBits) | ++serial_;
-        objects_.emplace(key, std::move(object));
+        slots_.push_back(std::move(object));
+        live_++;
         return reinterpret_cast<Handle>(key);
     }
 
     // The object of a live handle, or null for a freed, foreign or null one.
     template <class Handle>
     Object *find(Handle handle) const {
-        auto it = objects_.find(reinterpret_cast<std::uintptr_t>(handle));
-        return it == objects_.end() ? nullptr : it->second.get();
+        std::unique_ptr<Object> *slot = slot_of(handle);
+        return slot ? slot->get() : nullptr;
     }
 
     // Releases a live handle's object; false when the handle is not live.
     template <class Handle>
     bool remove(Handle handle) {
-        return objects_.erase(reinterpret_cast<std::uintptr_t>(handle)) == 1;
+        return release(handle) != nullptr;
     }
 
     // Takes a live handle's object out of the table without destroying it.
     template <class Handle>
     std::unique_ptr<Object> release(Handle handle) {
-        auto it = objects_.find(reinterpret_cast<std::uintptr_t>(handle));
-        if (it == objects_.end()) return nullptr;
-        std::unique_ptr<Object> object = std::move(it->second);
-        objects_.erase(it);
+        std::unique_ptr<Object> *slot = slot_of(handle);
+        if (!slot || !*slot) return nullptr;
+        std::unique_ptr<Object> object = std::move(*slot);
+        live_--;
+        // Handles mostly go in the order they came: the slots of the oldest
+        // ones gone are dropped, so a table of short-lived handles stays small.
+        while (!slots_.empty() && !slots_.front()) {
+            slots_.pop_front();
+            first_++;
+        }
         return object;
     }
 
@@ -70,12 +77,18 @@ public:
         return std::uint32_t(reinterpret_cast<std::uintptr_t>(handle) & kSerialMask);
     }
 
-    std::size_t live() const { return objects_.size(); }
-    void clear() { objects_.clear(); }
+    std::size_t live() const { return live_; }
+    void clear() {
+        slots_.clear();
+        first_ = serial_ + 1;
+        live_ = 0;
+    }
 
+    // The live objects in the order they were added, with their handles' keys.
     template <class Fn>
     void for_each(Fn &&fn) const {
-        for (auto &[key, object] : objects_) fn(key, *object);
+        for (std::size_t i = 0; i < slots_.size(); i++)
+            if (slots_[i]) fn((std::uintptr_t(mark_) << kSerialBits) | (first_ + i), *slots_[i]);
     }
 
 private:
@@ -88,9 +101,24 @@ private:
         return std::uint8_t(tag);
     }
 
+    // The slot of a handle of this table whose slot is still kept, or null:
+    // a handle's serial is its place, counted from first_, so finding one
+    // neither hashes nor searches.
+    template <class Handle>
+    std::unique_ptr<Object> *slot_of(Handle handle) const {
+        const auto key = reinterpret_cast<std::uintptr_t>(handle);
+        if (key >> kSerialBits != mark_) return nullptr;
+        const std::uint32_t serial = std::uint32_t(key & kSerialMask);
+        if (serial < first_ || serial - first_ >= slots_.size()) return nullptr;
+        return const_cast<std::unique_ptr<Object> *>(&slots_[serial - first_]);
+    }
+
     std::uint8_t mark_;
-    std::uint32_t serial_ = 0;
-    std::unordered_map<std::uintptr_t, std::unique_ptr<Object>> objects_;
+    std::uint32_t serial_ = 0;       // the last serial given out
+    std::uint32_t first_ = 1;        // the serial of slots_.front()
+    std::size_t live_ = 0;
+    // One slot a serial from first_ on; a freed handle's slot is empty.
+    std::deque<std::unique_ptr<Object>> slots_;
 };
 
 }  // namespace host

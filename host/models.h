@@ -42,7 +42,7 @@ struct CsysConstraint {
 // wide name buffer holds 32 with the terminator.
 constexpr std::size_t kMaxNameLength = 31;
 
-struct Feature {
+struct alignas(64) Feature {
     // What every visit reads comes first, so that a feature's visit touches
     // as little memory as it can.
     int id = 0;
