@@ -52,7 +52,7 @@ static size_t copy_ascii_run(char *dst, size_t room, const ProWchar *src)
  * wide unit); when not even one character surely fits, converts the next one
  * alone and keeps it only if it does fit. So nothing is written past dst_size
  * and no character is split. */
-void narrow_copy_bounded(char *dst, size_t dst_size, const ProWchar *src)
+static void narrow_copy_mixed(char *dst, size_t dst_size, const ProWchar *src)
 {
     ProWchar run[CHUNK_UNITS + 1];
     char one[2 * NARROW_CHAR_MAX + 1];  /* the narrow form of one character */
@@ -101,6 +101,21 @@ void narrow_copy_bounded(char *dst, size_t dst_size, const ProWchar *src)
         }
         src += units;
     }
+}
+
+/* A name all of ASCII, what names mostly are, is copied here at once; what
+ * follows a unit of 0x80 or more goes through narrow_copy_mixed, which does
+ * from there on what it would have done from the start. */
+void narrow_copy_bounded(char *dst, size_t dst_size, const ProWchar *src)
+{
+    size_t used;
+
+    if (dst_size == 0)
+        return;
+    used = copy_ascii_run(dst, dst_size - 1, src);
+    dst[used] = '\0';
+    if (src[used] >= 0x80 && used < dst_size - 1)
+        narrow_copy_mixed(dst + used, dst_size - used, src + used);
 }
 
 int wide_compare_nocase(const ProWchar *a, const ProWchar *b)

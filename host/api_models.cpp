@@ -44,7 +44,7 @@ Feature *feature_of(const ProModelitem *item) {
 
 // A visit reads the features in order while its callbacks ask the host for
 // more: the feature a few places on is asked of the memory in good time.
-void ahead(const std::vector<Feature> &features, std::size_t i) {
+void features_ahead(const std::vector<Feature> &features, std::size_t i) {
     constexpr std::size_t kAhead = 4;
     if (i + kAhead < features.size()) __builtin_prefetch(&features[i + kAhead]);
 }
@@ -114,7 +114,7 @@ ProError solid_feat_visit(ProSolid solid, ProFeatureVisitAction action,
     // By index, counted at the start: a callback may add features.
     const std::size_t count = m->features().size();
     for (std::size_t i = 0; i < count; i++) {
-        ahead(m->features(), i);
+        features_ahead(m->features(), i);
         ProFeature feature{PRO_FEATURE, m->features()[i].id, solid};
         ProError stop = PRO_TK_NO_ERROR;
         if (!admitted(filter, &feature, data, &stop)) {
@@ -138,7 +138,7 @@ ProError solid_csys_visit(ProSolid solid, ProCsysVisitAction action, ProCsysFilt
     bool visited = false;
     const std::size_t count = m->features().size();
     for (std::size_t i = 0; i < count; i++) {
-        ahead(m->features(), i);
+        features_ahead(m->features(), i);
         const Feature &f = m->features()[i];
         if (!f.is_csys() || f.status != PRO_FEAT_ACTIVE) continue;
         ProCsys csys = f.csys;

@@ -98,9 +98,11 @@ private:
         const char *name = nullptr;
         Function *function = nullptr;
     };
-    static constexpr std::size_t kKnown = 256;
+    static constexpr std::size_t kKnown = 256;   // the 8 top bits of place()
     static std::size_t place(const char *name) {
-        return (reinterpret_cast<std::uintptr_t>(name) >> 3) % kKnown;
+        // Fibonacci hashing: the top bits of the address times 2^64 / phi.
+        const std::uint64_t address = reinterpret_cast<std::uintptr_t>(name);
+        return std::size_t((address * 0x9E3779B97F4A7C15u) >> 56);
     }
     std::map<std::string, Function, std::less<>> functions_;
     std::array<Known, kKnown> known_{};
