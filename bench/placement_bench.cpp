@@ -77,6 +77,7 @@ void placement(benchmark::State &state) {
         state.ResumeTiming();
     }
     if (!placed) state.SkipWithError("a placement did not place BRACKET");
+    if (h.outstanding_handles() != 0) state.SkipWithError("a placement left host handles");
     count_items(state, placement_items(n));
 }
 

@@ -2,7 +2,7 @@
 // writes the call log and applies the fault plan.
 //
 // The log is kept from the start, for whoever reads it (the tests); a session
-// that nobody reads it of stops keeping it (hostsim), and then a call's
+// whose log nobody reads stops keeping it (hostsim), and then a call's
 // arguments are never even written out as text.
 //
 // A fault plan withholds host functions by name (the host then does not offer

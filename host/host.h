@@ -42,8 +42,8 @@ public:
     Gate &gate() { return gate_; }
 
     // What the session did is kept for whoever reads it: the call log, the
-    // lines printed, the menus listed and the texts shown. A session that
-    // nobody reads them of afterwards (hostsim, which prints its lines as they
+    // lines printed, the menus listed and the texts shown. A session whose
+    // records nobody reads afterwards (hostsim, which prints its lines as they
     // come) keeps none, so that it does not grow with its length.
     void keep_records(bool on);
     FaultPlan &faults() { return gate_.faults(); }
