@@ -49,14 +49,16 @@ int prompt_wstring_with_default(ProWchar *dst, const ProWchar *default_text, int
 {
     ProWchar entry[READ_BUFFER_CHARS] = { 0 };
     int asked = max;
+    ProError status;
+    int length;
 
     /* The host writes at most the characters asked for and a terminator. */
     if (asked > READ_BUFFER_CHARS - 1)
         asked = READ_BUFFER_CHARS - 1;
 
-    if (ProMessageStringRead(asked, entry) == PRO_TK_NO_ERROR
-        && wide_length_within(entry, READ_BUFFER_CHARS) < max
-        && wide_length_within(entry, READ_BUFFER_CHARS) < READ_BUFFER_CHARS) {
+    status = ProMessageStringRead(asked, entry);
+    length = wide_length_within(entry, READ_BUFFER_CHARS);
+    if (status == PRO_TK_NO_ERROR && length < max && length < READ_BUFFER_CHARS) {
         wide_copy_via_narrow(dst, entry);
         return 1;
     }
