@@ -12,8 +12,7 @@
  * result is 0 and dst is left as it was. A text taken is copied through the
  * narrow encoding, unchanged otherwise, even an empty one; the result is 1.
  * The host is never asked for more than the 259 characters that the read
- * buffer holds, and the narrow copy keeps at most the first 86 of them: a
- * name is asked for with a max of 32. */
+ * buffer holds; a name is asked for with a max of 32. */
 int prompt_wstring_with_default(ProWchar *dst, const ProWchar *default_text, int max);
 
 #endif
