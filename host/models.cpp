@@ -53,6 +53,11 @@ const Feature *Model::csys_named(const std::string &csys_name) const {
     return it == csys_by_name_.end() ? nullptr : &features_[it->second];
 }
 
+const Feature *Model::first_component_of(ProMdl placed) const {
+    auto it = first_component_.find(placed);
+    return it == first_component_.end() ? nullptr : &features_[it->second];
+}
+
 std::string Model::next_csys_name() {
     // Names only ever join the model, so a number once taken stays taken and
     // the search never goes back.
@@ -115,6 +120,7 @@ Feature &ModelStore::add_feature(ProMdl handle, Feature feature) {
     std::size_t index = m->features_.size();
     m->by_id_.emplace(feature.id, index);
     if (feature.is_csys()) m->csys_by_name_.emplace(feature.name, index);
+    if (feature.is_component()) m->first_component_.emplace(feature.model, index);
     m->folded_names_.insert(fold_name(feature.name));
     m->max_id_ = std::max(m->max_id_, feature.id);
     m->features_.push_back(std::move(feature));

@@ -76,6 +76,8 @@ struct Model {
     const Feature *feature(int id) const;
     // The first coordinate-system feature of this name (exact), or null.
     const Feature *csys_named(const std::string &name) const;
+    // The first component feature, in model order, that places the model, or null.
+    const Feature *first_component_of(ProMdl placed) const;
     // The lowest id above every id the model has held.
     int next_feature_id() const { return max_id_ + 1; }
     // The first of "CS1", "CS2", ... that no feature of the model bears
@@ -87,6 +89,7 @@ private:
     std::vector<Feature> features_;
     std::unordered_map<int, std::size_t> by_id_;
     std::unordered_map<std::string, std::size_t> csys_by_name_;   // first of each name
+    std::unordered_map<ProMdl, std::size_t> first_component_;     // first of each model placed
     std::unordered_set<std::string> folded_names_;                // every feature name, folded
     int max_id_ = 0;
     int next_cs_ = 1;

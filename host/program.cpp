@@ -8,6 +8,7 @@ namespace host {
 const char kDefaultScript[] =
     "press demo\n"
     "pick 拘束配置.\n"
+    "cancel\n"
     "pick QUIT\n";
 
 namespace {

@@ -61,8 +61,13 @@ ProError elemtree_build_from_template(const ElemTemplateRow *rows, int row_count
             return status;
         }
 
-        if (row->level != 0)
-            ProElemtreeElementAdd(parents[row->level - 1], NULL, element);
+        if (row->level != 0) {
+            status = ProElemtreeElementAdd(parents[row->level - 1], NULL, element);
+            if (status != PRO_TK_NO_ERROR) {    /* the element is in no tree */
+                release_unfinished(&element, made_root);
+                return status;
+            }
+        }
         parents[row->level] = element;
     }
     *tree = parents[0];

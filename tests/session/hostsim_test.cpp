@@ -71,10 +71,12 @@ TEST_F(Hostsim, without_arguments_runs_the_default_session) {
     Result r = run({});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    // The menu as the add-in opened it, the add-in's closing line at unload,
-    // then the summary of the models.
+    // The menu as the add-in opened it, the placement's prompt, the add-in's
+    // closing line at unload, then the summary of the models.
     EXPECT_EQ(r.out_lines(),
-              (std::vector<std::string>{kDemoMenu, "demo END ", "model TOP: assembly (current)"}));
+              (std::vector<std::string>{kDemoMenu,
+                                        "message: パッケージ状態の構成部品を選択してください.",
+                                        "demo END ", "model TOP: assembly (current)"}));
 }
 
 TEST_F(Hostsim, runs_a_model_file_and_dumps_it_in_the_same_format) {
