@@ -175,9 +175,11 @@ TEST_F(Selections, a_refused_candidate_is_said_and_the_next_event_is_taken) {
     ASSERT_EQ(pick(&functions, &list, &count), PRO_TK_NO_ERROR);
     ASSERT_EQ(count, 1);
     EXPECT_EQ(ids(path_of(list[0])), std::vector<int>{13});
-    EXPECT_EQ(host_.session().printed(),
-              (std::vector<std::string>{"select SUB/BOLT: refused by the selection filter",
-                                        "select TOP: refused by the selection filter"}));
+    std::vector<std::string> refusals;   // the session output holds other lines too (echoes)
+    for (const std::string &line : host_.session().printed())
+        if (line.find("refused") != std::string::npos) refusals.push_back(line);
+    EXPECT_EQ(refusals, (std::vector<std::string>{"select SUB/BOLT: refused by the selection filter",
+                                                  "select TOP: refused by the selection filter"}));
     EXPECT_EQ(host_.log().count("ProSelectionAsmcomppathGet"), 4u);
     EXPECT_FALSE(host_.session_error());
 }
