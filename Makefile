@@ -1,10 +1,12 @@
 # The two commands of a fresh machine:
 #   make run    builds everything and runs a host session on the default model
 #   make test   builds everything and runs the whole test suite
+#   make fuzz   builds the fuzz targets with clang's libFuzzer and runs each one
+#               for FUZZ_SECONDS (60 by default)
 PRESET ?= default
 BUILD_DIR := $(if $(filter release,$(PRESET)),build-release,build)
 
-.PHONY: all deps configure build run test clean
+.PHONY: all deps configure build run test fuzz clean
 
 all: build
 
@@ -23,5 +25,26 @@ run: build
 test: build
 	ctest --preset $(PRESET)
 
+# Each target starts from its saved corpus (tests/fuzz/corpus/TARGET); what it
+# finds new goes to build-fuzz/corpus/TARGET, a failing input to build-fuzz/.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := name_entries host_names model_file
+fuzz: deps
+	@command -v clang++ >/dev/null && \
+	  [ -f "$$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a)" ] || \
+	  { echo "installing: clang libclang-rt-14-dev"; \
+	    $$( [ "$$(id -u)" -ne 0 ] && echo sudo ) apt-get install -y -q clang libclang-rt-14-dev; }
+	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEMO_SANITIZE=OFF -DDEMO_FUZZ=ON >/dev/null
+	@cmake --build build-fuzz --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p build-fuzz/corpus/$$t; \
+	  build-fuzz/tests/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -artifact_prefix=build-fuzz/ build-fuzz/corpus/$$t tests/fuzz/corpus/$$t \
+	    >build-fuzz/fuzz_$$t.log 2>&1 || { tail -60 build-fuzz/fuzz_$$t.log; exit 1; }; \
+	  echo "$$t: $$(sed -n 's/^stat::number_of_executed_units: *//p' build-fuzz/fuzz_$$t.log)" \
+	    "executions in $(FUZZ_SECONDS) s, no findings"; \
+	done
+
 clean:
-	rm -rf build build-release
+	rm -rf build build-release build-fuzz
