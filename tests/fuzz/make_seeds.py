@@ -131,5 +131,7 @@ write("model_file", "not-rigid", json.dumps({"models": [
     {"name": "A", "type": "part", "features": [
         {"id": 1, "type": "csys", "name": "CS0",
          "frame": {"matrix": [[2, 0, 0, 0], [0, 1, 0, 0], [0, 0, 1, 0], [0, 0, 0, 1]]}}]}]}).encode())
+write("model_file", "nul-after-the-document",
+      b'{"models": [{"name": "A", "type": "part"}]}\x00{"models": 7')
 write("model_file", "nul-in-name", b'{"models": [{"name": "A\\u0000B", "type": "part"}]}')
 write("model_file", "lone-surrogate-escape", b'{"models": [{"name": "A\\ud800", "type": "part"}]}')

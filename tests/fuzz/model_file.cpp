@@ -1,6 +1,7 @@
 // Fuzz target: the model-file reader of the stand-in host. Any bytes either
 // load, and then dump to a text that loads back to the same dump, or are
-// refused whole with one error line, the models left as they were.
+// refused whole with one error line, the models left as they were. A file
+// with a NUL byte never loads: the parser would stop reading at it.
 #include <cstdint>
 #include <string>
 
@@ -24,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(store.to_json() == default_dump, "a refused file changed the models");
         return 0;
     }
+    // JSON holds no NUL byte: a file that has one is not read in part.
+    FUZZ_CHECK(text.find('\0') == std::string::npos, "a file with a NUL byte loaded");
     const std::string dump = store.to_json();
     host::ModelStore again;
     FUZZ_CHECK(again.load_text(dump, "dump.json", &error), "a dump that does not load: " + error);
