@@ -29,10 +29,10 @@ void sweep_and_report(const Command &command) {
     reset_settings();
     const faults::Counts counts = faults::sweep(command);
     reset_settings();
-    std::printf("[ sweep    ] %s: %zu host calls; failed in turn %zu once, %zu from then on; "
-                "%zu functions withheld\n",
+    std::printf("[ sweep    ] %s: %zu host calls; failed in turn %zu once (with each of %zu "
+                "statuses), %zu from then on; %zu functions withheld\n",
                 command.name.c_str(), counts.host_calls, counts.failed_once,
-                counts.failed_from_then_on, counts.withheld);
+                counts.statuses_once, counts.failed_from_then_on, counts.withheld);
     ::testing::Test::RecordProperty("host_calls", int(counts.host_calls));
     ::testing::Test::RecordProperty("failed_once", int(counts.failed_once));
     ::testing::Test::RecordProperty("failed_from_then_on", int(counts.failed_from_then_on));

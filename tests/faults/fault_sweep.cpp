@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <iterator>
 #include <set>
 
 #include "addin_host.h"
@@ -34,11 +35,11 @@ void plan(host::Host &host, const Fault &fault, const std::vector<host::CallReco
         before[clean[i].function]++;
     if (fault.kind == FaultKind::once) {
         if (std::size_t(fault.nth) <= clean.size())
-            host.faults().fail(fault.function, before[fault.function] + 1, kFaultStatus);
+            host.faults().fail(fault.function, before[fault.function] + 1, fault.status);
         return;
     }
     for (const std::string &function : host_functions())
-        host.faults().fail(function, before[function] + 1, kFaultStatus, true);
+        host.faults().fail(function, before[function] + 1, fault.status, true);
 }
 
 // The serial number in a handle's log text ("elem#7" gives 7), or -1.
@@ -119,8 +120,6 @@ Run run_with(const Command &command, const Fault &fault,
              const std::vector<host::CallRecord> &clean) {
     Run run;
     run.fault = fault;
-    // The add-in's one line on standard output comes at its unload.
-    ::testing::internal::CaptureStdout();
     host::Host host;
     command.prepare(host);
     if (fault.kind == FaultKind::withheld) host.faults().withhold(fault.function);
@@ -150,7 +149,9 @@ Run run_with(const Command &command, const Fault &fault,
 
     for (const host::CallRecord &call : run.calls)
         if (call.faulted) release_refused(host, call);
+    // The add-in's one line on standard output comes at its unload.
     const bool loaded = host.addin_loaded();
+    ::testing::internal::CaptureStdout();
     host.unload_addin();
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), loaded ? "demo END \n" : "");
 
@@ -181,11 +182,11 @@ std::string Fault::describe() const {
     if (kind == FaultKind::none) return kind_text(kind);
     if (kind == FaultKind::withheld) return function + " withheld";
     return "host call " + std::to_string(nth) + " (" + (function.empty() ? "none" : function) +
-           ") " + kind_text(kind);
+           ") " + kind_text(kind) + " with status " + std::to_string(status);
 }
 
 ProError Run::fault_status() const {
-    return fault.kind == FaultKind::withheld ? PRO_TK_GENERAL_ERROR : kFaultStatus;
+    return fault.kind == FaultKind::withheld ? PRO_TK_GENERAL_ERROR : fault.status;
 }
 
 bool Run::fault_fired() const {
@@ -245,11 +246,20 @@ Counts sweep(const Command &command) {
     counts.host_calls = clean.calls.size();
     if (::testing::Test::HasFailure()) return counts;
 
-    for (FaultKind kind : {FaultKind::once, FaultKind::from_then_on}) {
+    struct Pass {
+        FaultKind kind;
+        ProError status;
+    };
+    std::vector<Pass> passes = {{FaultKind::once, kFaultStatus},
+                                {FaultKind::from_then_on, kFaultStatus}};
+    for (ProError status : kMeaningfulStatuses) passes.push_back({FaultKind::once, status});
+    counts.statuses_once = 1 + std::size(kMeaningfulStatuses);
+    for (const Pass &pass : passes) {
         for (std::size_t nth = 1;; nth++) {
             Fault fault;
-            fault.kind = kind;
+            fault.kind = pass.kind;
             fault.nth = int(nth);
+            fault.status = pass.status;
             if (nth <= clean.calls.size()) fault.function = clean.calls[nth - 1].function;
             SCOPED_TRACE(command.name + ": " + fault.describe());
             const Run run = run_with(command, fault, clean.calls);
@@ -258,7 +268,8 @@ Counts sweep(const Command &command) {
                 EXPECT_GT(nth, clean.calls.size());
                 break;
             }
-            (kind == FaultKind::once ? counts.failed_once : counts.failed_from_then_on)++;
+            if (pass.status == kFaultStatus)
+                (pass.kind == FaultKind::once ? counts.failed_once : counts.failed_from_then_on)++;
             if (::testing::Test::HasFatalFailure()) return counts;
         }
     }

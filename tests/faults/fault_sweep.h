@@ -28,12 +28,19 @@ namespace faults {
 // the add-in makes up itself, so that a status passed on unchanged shows.
 constexpr ProError kFaultStatus = PRO_TK_BAD_CONTEXT;
 
+// The statuses that mean something besides failure (a visit stopped, found,
+// not found, passed over): the once pass is run with each of them too, since
+// a host may fail a call with any status.
+constexpr ProError kMeaningfulStatuses[] = {PRO_TK_USER_ABORT, PRO_TK_E_FOUND,
+                                            PRO_TK_E_NOT_FOUND, PRO_TK_CONTINUE};
+
 enum class FaultKind { none, once, from_then_on, withheld };
 
 struct Fault {
     FaultKind kind = FaultKind::none;
     int nth = 0;               // once, from_then_on: the host call, counted over the run
     std::string function;      // the function of that call, or the one withheld
+    ProError status = kFaultStatus;   // what a failing call answers
     std::string describe() const;
 };
 
@@ -76,7 +83,8 @@ struct Command {
 
 struct Counts {
     std::size_t host_calls = 0;           // of the clean run
-    std::size_t failed_once = 0;          // runs in which one call failed
+    std::size_t failed_once = 0;          // runs in which one call failed (with kFaultStatus)
+    std::size_t statuses_once = 0;        // the statuses each call failed with once
     std::size_t failed_from_then_on = 0;  // runs in which the calls from the Nth on failed
     std::size_t withheld = 0;             // runs with one function withheld
 };
