@@ -8,7 +8,7 @@
 #include <string>
 
 #include "loader.h"
-#include "platform.h"
+#include "host_platform.h"
 #include "program.h"
 
 namespace {
