@@ -33,7 +33,7 @@ test-i686:
 	@tools/install-deps i686
 	@cmake --preset linux-i686 >/dev/null
 	@cmake --build --preset linux-i686
-	@file -L build-i686/addin/libdemo.so | tee /dev/stderr | grep -q 'ELF 32-bit LSB shared object, Intel 80386'
+	@file -L build-i686/addin/libdemo.so | grep 'ELF 32-bit LSB shared object, Intel 80386'
 	ctest --preset linux-i686
 
 windows:
