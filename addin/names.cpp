@@ -1,10 +1,12 @@
 /* names.cpp - name operations that fold only a-z, whatever the process's locale:
  * every byte of an EUC-JP character is 0x80 or above and stays as it is. */
+#include <string.h>
+
 #include "names.h"
 
-/* The longest wide text whose narrow form surely fits the narrow buffer: an
- * EUC-JP character takes at most three bytes. */
-#define WIDE_NAME_LIMIT ((NARROW_NAME_BUFFER_SIZE - 1) / 3)
+#define NARROW_CHAR_MAX 3               /* bytes of the longest EUC-JP character */
+/* The most wide units converted in one call: a whole name buffer's worth. */
+#define CHUNK_UNITS ((NARROW_NAME_BUFFER_SIZE - 1) / NARROW_CHAR_MAX)
 
 static unsigned char fold(unsigned char c)
 {
@@ -23,17 +25,57 @@ int compare_nocase(const char *a, const char *b)
     }
 }
 
-/* Converts src to narrow into a buffer of NARROW_NAME_BUFFER_SIZE bytes. Names
- * are far shorter; a longer text is converted only as far as it surely fits. */
-static void narrow_name(char *narrow, const ProWchar *src)
+/* The number of wide units of the character at text: 2 for a surrogate pair. */
+static size_t wide_char_units(const ProWchar *text)
 {
-    ProWchar bounded[WIDE_NAME_LIMIT + 1];
-    int n;
+    if (text[0] >= 0xD800 && text[0] <= 0xDBFF && text[1] >= 0xDC00 && text[1] <= 0xDFFF)
+        return 2;
+    return 1;
+}
 
-    for (n = 0; n < WIDE_NAME_LIMIT && src[n] != 0; n++)
-        bounded[n] = src[n];
-    bounded[n] = 0;
-    narrow_from_wide(narrow, bounded);
+/* Converts whole characters of src in runs whose narrow form surely fits the
+ * room left (at most NARROW_CHAR_MAX bytes a wide unit); when not even one
+ * character surely fits, converts the next one alone and keeps it only if it
+ * does fit. So nothing is written past dst_size and no character is split. */
+void narrow_copy_bounded(char *dst, size_t dst_size, const ProWchar *src)
+{
+    ProWchar run[CHUNK_UNITS + 1];
+    char one[2 * NARROW_CHAR_MAX + 1];  /* the narrow form of one character */
+    size_t used = 0;
+
+    if (dst_size == 0)
+        return;
+    dst[0] = '\0';
+    while (*src != 0) {
+        size_t room = dst_size - 1 - used;
+        size_t allowed = room / NARROW_CHAR_MAX;
+        size_t units = 0;
+
+        if (allowed > CHUNK_UNITS)
+            allowed = CHUNK_UNITS;
+        while (src[units] != 0 && units + wide_char_units(src + units) <= allowed)
+            units += wide_char_units(src + units);
+
+        if (units == 0) {                /* the last few bytes of room */
+            size_t length;
+            units = wide_char_units(src);
+            run[0] = src[0];
+            run[1] = units == 2 ? src[1] : 0;
+            run[units] = 0;
+            narrow_from_wide(one, run);
+            length = strlen(one);
+            if (length > room)
+                return;
+            memcpy(dst + used, one, length + 1);
+            used += length;
+        } else {
+            memcpy(run, src, units * sizeof(ProWchar));
+            run[units] = 0;
+            narrow_from_wide(dst + used, run);
+            used += strlen(dst + used);
+        }
+        src += units;
+    }
 }
 
 int wide_compare_nocase(const ProWchar *a, const ProWchar *b)
@@ -41,8 +83,8 @@ int wide_compare_nocase(const ProWchar *a, const ProWchar *b)
     char narrow_a[NARROW_NAME_BUFFER_SIZE];
     char narrow_b[NARROW_NAME_BUFFER_SIZE];
 
-    narrow_name(narrow_a, a);
-    narrow_name(narrow_b, b);
+    narrow_copy_bounded(narrow_a, sizeof narrow_a, a);
+    narrow_copy_bounded(narrow_b, sizeof narrow_b, b);
     return compare_nocase(narrow_a, narrow_b);
 }
 
@@ -51,7 +93,7 @@ void wide_copy_via_narrow(ProWchar *dst, const ProWchar *src)
 {
     char narrow[NARROW_NAME_BUFFER_SIZE];
 
-    narrow_name(narrow, src);
+    narrow_copy_bounded(narrow, sizeof narrow, src);
     wide_from_narrow(dst, narrow);
 }
 

@@ -6,6 +6,10 @@
 
 #define NARROW_NAME_BUFFER_SIZE 260     /* the narrow form of a name, terminator included */
 
+/* Writes into dst (dst_size bytes) the narrow form of src, cut after the last
+ * whole character that fits before the terminator. */
+void narrow_copy_bounded(char *dst, size_t dst_size, const ProWchar *src);
+
 /* 0 when a and b are equal apart from the case of a-z, non-zero otherwise. */
 int compare_nocase(const char *a, const char *b);
 

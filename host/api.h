@@ -17,8 +17,11 @@ struct ApiEntry {
 };
 
 // The entries of each group, by toolkit name.
-std::vector<ApiEntry> element_api();   // element trees, values, element paths
-std::vector<ApiEntry> core_api();      // menus, messages, models, the rest
+std::vector<ApiEntry> element_api();     // element trees, values, element paths
+std::vector<ApiEntry> core_api();        // menus, messages, start-up, the current model
+std::vector<ApiEntry> model_api();       // models, items, visits, component paths, refresh
+std::vector<ApiEntry> selection_api();   // selections
+std::vector<ApiEntry> feature_api();     // feature trees, creation, redefinition
 
 // Passes the gate of the current host: the status to answer at once (there is
 // no current host, or the fault plan fails the call), or nullopt to go on.

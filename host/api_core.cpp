@@ -1,14 +1,14 @@
-// The host functions of menus, commands, the message window, models and the
-// rest, as the add-in's toolkit reaches them (every one but the element-tree
-// functions, which are in api_elements.cpp).
+// The host functions of menus, commands, the message window, start-up and the
+// current model, as the add-in's toolkit reaches them (models, items, visits
+// and component paths are in api_models.cpp, selections in api_selection.cpp,
+// feature trees in api_features.cpp, element trees in api_elements.cpp).
 //
 // Each passes the gate first with the arguments that matter as UTF-8 text,
-// then checks its arguments and does its work on the current host. Functions
-// that have no behaviour yet are offered all the same and answer
-// PRO_TK_NOT_IMPLEMENTED after the gate.
+// then checks its arguments and does its work on the current host.
 #include <string>
 
 #include "api.h"
+#include "api_text.h"
 #include "encoding.h"
 #include "host.h"
 
@@ -16,23 +16,7 @@ namespace host {
 
 namespace {
 
-// ---- arguments as text for the call log -------------------------------------
-
-std::string str(const char *s) { return s ? utf8_from_euc(s) : "(null)"; }
-std::string wstr(const ProWchar *w) { return w ? utf8_from_wide(w) : "(null)"; }
-std::string num(int i) { return std::to_string(i); }
-
-std::string model(ProMdl m) {
-    Host *h = Host::current();
-    return h ? h->models().describe(m) : "?";
-}
-
-std::string item(const ProModelitem *i) {
-    if (!i) return "null";
-    return "item type " + num(i->type) + " id " + num(i->id) + " of " + model(i->owner);
-}
-
-std::string set_or_null(bool set) { return set ? "set" : "null"; }
+using namespace logtext;
 
 // The host that serves a call once it has passed the gate (the gate refuses
 // every call when there is none).
@@ -185,85 +169,6 @@ ProError mdl_type_get(ProMdl m, ProMdlType *type) {
     return PRO_TK_NO_ERROR;
 }
 
-// ---- offered, without behaviour yet --------------------------------------------
-
-ProError not_implemented(const char *function, std::vector<std::string> args) {
-    if (auto s = enter(function, std::move(args))) return *s;
-    return PRO_TK_NOT_IMPLEMENTED;
-}
-
-ProError mdl_init(const ProWchar *name, ProMdlType type, ProMdl *) {
-    return not_implemented("ProMdlInit", {wstr(name), num(type)});
-}
-ProError mdl_name_get(ProMdl m, ProWchar *) { return not_implemented("ProMdlNameGet", {model(m)}); }
-ProError mdl_to_modelitem(ProMdl m, ProModelitem *) {
-    return not_implemented("ProMdlToModelitem", {model(m)});
-}
-ProError modelitem_name_get(ProModelitem *i, ProWchar *) {
-    return not_implemented("ProModelitemNameGet", {item(i)});
-}
-ProError select_items(const char *option, int max_count, ProSelection *, ProSelFunctions *, void *,
-                void *, ProSelection **, int *) {
-    return not_implemented("ProSelect", {str(option), num(max_count)});
-}
-ProError selection_alloc(ProAsmcomppath *, ProModelitem *i, ProSelection *) {
-    return not_implemented("ProSelectionAlloc", {item(i)});
-}
-ProError selection_free(ProSelection *) { return not_implemented("ProSelectionFree", {}); }
-ProError selection_asmcomppath_get(ProSelection, ProAsmcomppath *) {
-    return not_implemented("ProSelectionAsmcomppathGet", {});
-}
-ProError selection_modelitem_get(ProSelection, ProModelitem *) {
-    return not_implemented("ProSelectionModelitemGet", {});
-}
-ProError asmcomp_mdl_get(ProAsmcomp *c, ProMdl *) {
-    return not_implemented("ProAsmcompMdlGet", {item(c)});
-}
-ProError asmcomppath_init(ProSolid assembly, ProIdTable, int count, ProAsmcomppath *) {
-    return not_implemented("ProAsmcomppathInit", {model(assembly), num(count)});
-}
-ProError asmcomppath_trf_get(ProAsmcomppath *, int bottom_up, ProMatrix) {
-    return not_implemented("ProAsmcomppathTrfGet", {num(bottom_up)});
-}
-ProError solid_feat_visit(ProSolid solid, ProFeatureVisitAction, ProFeatureFilterAction,
-                          ProAppData) {
-    return not_implemented("ProSolidFeatVisit", {model(solid)});
-}
-ProError solid_csys_visit(ProSolid solid, ProCsysVisitAction, ProCsysFilterAction, ProAppData) {
-    return not_implemented("ProSolidCsysVisit", {model(solid)});
-}
-ProError feature_geomitem_visit(ProFeature *f, ProType item_type, ProGeomitemAction,
-                                ProGeomitemFilter, ProAppData) {
-    return not_implemented("ProFeatureGeomitemVisit", {item(f), num(item_type)});
-}
-ProError feature_type_get(ProFeature *f, ProFeattype *) {
-    return not_implemented("ProFeatureTypeGet", {item(f)});
-}
-ProError feature_status_get(ProFeature *f, ProFeatStatus *) {
-    return not_implemented("ProFeatureStatusGet", {item(f)});
-}
-ProError csys_to_geomitem(ProSolid owner, ProCsys, ProGeomitem *) {
-    return not_implemented("ProCsysToGeomitem", {model(owner)});
-}
-ProError axis_to_geomitem(ProSolid owner, ProAxis, ProGeomitem *) {
-    return not_implemented("ProAxisToGeomitem", {model(owner)});
-}
-ProError surface_to_geomitem(ProSolid owner, ProSurface, ProGeomitem *) {
-    return not_implemented("ProSurfaceToGeomitem", {model(owner)});
-}
-ProError feature_elemtree_create(ProFeature *f, ProElement *) {
-    return not_implemented("ProFeatureElemtreeCreate", {item(f)});
-}
-ProError feature_create(ProSelection, ProElement, ProFeatureCreateOptions *, int option_count,
-                        ProFeature *, ProErrorlist *) {
-    return not_implemented("ProFeatureCreate", {num(option_count)});
-}
-ProError feature_redefine(ProAsmcomppath *, ProFeature *f, ProElement, ProFeatureCreateOptions *,
-                          int option_count, ProErrorlist *) {
-    return not_implemented("ProFeatureRedefine", {item(f), num(option_count)});
-}
-ProError treetool_refresh(ProMdl m) { return not_implemented("ProTreetoolRefresh", {model(m)}); }
-
 // The entry's address, checked against the host-entry type of the toolkit
 // contract: a function of another shape does not compile.
 template <class Fn>
@@ -293,30 +198,6 @@ std::vector<ApiEntry> core_api() {
         {"ProToolkitVersionSet",         entry<ProHostToolkitVersionSetFn>(toolkit_version_set)},
         {"ProMdlCurrentGet",             entry<ProHostProMdlCurrentGetFn>(mdl_current_get)},
         {"ProMdlTypeGet",                entry<ProHostProMdlTypeGetFn>(mdl_type_get)},
-        {"ProMdlInit",                   entry<ProHostProMdlInitFn>(mdl_init)},
-        {"ProMdlNameGet",                entry<ProHostProMdlNameGetFn>(mdl_name_get)},
-        {"ProMdlToModelitem",            entry<ProHostProMdlToModelitemFn>(mdl_to_modelitem)},
-        {"ProModelitemNameGet",          entry<ProHostProModelitemNameGetFn>(modelitem_name_get)},
-        {"ProSelect",                    entry<ProHostProSelectFn>(select_items)},
-        {"ProSelectionAlloc",            entry<ProHostProSelectionAllocFn>(selection_alloc)},
-        {"ProSelectionFree",             entry<ProHostProSelectionFreeFn>(selection_free)},
-        {"ProSelectionAsmcomppathGet",   entry<ProHostProSelectionAsmcomppathGetFn>(selection_asmcomppath_get)},
-        {"ProSelectionModelitemGet",     entry<ProHostProSelectionModelitemGetFn>(selection_modelitem_get)},
-        {"ProAsmcompMdlGet",             entry<ProHostProAsmcompMdlGetFn>(asmcomp_mdl_get)},
-        {"ProAsmcomppathInit",           entry<ProHostProAsmcomppathInitFn>(asmcomppath_init)},
-        {"ProAsmcomppathTrfGet",         entry<ProHostProAsmcomppathTrfGetFn>(asmcomppath_trf_get)},
-        {"ProSolidFeatVisit",            entry<ProHostProSolidFeatVisitFn>(solid_feat_visit)},
-        {"ProSolidCsysVisit",            entry<ProHostProSolidCsysVisitFn>(solid_csys_visit)},
-        {"ProFeatureGeomitemVisit",      entry<ProHostProFeatureGeomitemVisitFn>(feature_geomitem_visit)},
-        {"ProFeatureTypeGet",            entry<ProHostProFeatureTypeGetFn>(feature_type_get)},
-        {"ProFeatureStatusGet",          entry<ProHostProFeatureStatusGetFn>(feature_status_get)},
-        {"ProCsysToGeomitem",            entry<ProHostProCsysToGeomitemFn>(csys_to_geomitem)},
-        {"ProAxisToGeomitem",            entry<ProHostProAxisToGeomitemFn>(axis_to_geomitem)},
-        {"ProSurfaceToGeomitem",         entry<ProHostProSurfaceToGeomitemFn>(surface_to_geomitem)},
-        {"ProFeatureElemtreeCreate",     entry<ProHostProFeatureElemtreeCreateFn>(feature_elemtree_create)},
-        {"ProFeatureCreate",             entry<ProHostProFeatureCreateFn>(feature_create)},
-        {"ProFeatureRedefine",           entry<ProHostProFeatureRedefineFn>(feature_redefine)},
-        {"ProTreetoolRefresh",           entry<ProHostProTreetoolRefreshFn>(treetool_refresh)},
     };
 }
 

@@ -23,7 +23,9 @@ Host::~Host() {
 
 Host *Host::current() { return current_host; }
 
-std::size_t Host::outstanding_handles() const { return elements_->outstanding(); }
+std::size_t Host::outstanding_handles() const {
+    return elements_->outstanding() + selections_.outstanding();
+}
 
 void Host::queue(std::initializer_list<std::string_view> lines) {
     for (std::string_view line : lines) session_.events().queue(line);
@@ -48,7 +50,7 @@ void Host::unload_addin() { addin_.reset(); }
 void Host::run_events() {
     while (!session_.stopping()) {
         std::string bad_line;
-        std::optional<Event> event = session_.events().next(&bad_line);
+        std::optional<Event> event = session_.next(&bad_line);
         if (!bad_line.empty()) {
             session_.fail(bad_line);
             return;
@@ -80,7 +82,8 @@ void *resolve(const char *name) {
     if (!name) return nullptr;
     Host *h = Host::current();
     if (h && h->faults().withheld(name)) return nullptr;
-    for (const auto &group : {element_api(), core_api()})
+    for (const auto &group :
+         {element_api(), core_api(), model_api(), selection_api(), feature_api()})
         for (const ApiEntry &e : group)
             if (std::strcmp(e.name, name) == 0) return e.address;
     return nullptr;

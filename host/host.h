@@ -21,6 +21,7 @@
 #include "menus.h"
 #include "message_window.h"
 #include "models.h"
+#include "selection.h"
 #include "session.h"
 
 namespace host {
@@ -44,8 +45,16 @@ public:
 
     ElementStore &elements() { return *elements_; }
 
-    // Host handles the add-in holds and has not freed.
+    // Host handles the add-in holds and has not freed: elements, values,
+    // element paths and the selections it allocated (not the host's own list
+    // of the last ProSelect).
     std::size_t outstanding_handles() const;
+
+    SelectionStore &selections() { return selections_; }
+
+    // The number of ProTreetoolRefresh calls the host has served.
+    std::size_t treetool_refreshes() const { return treetool_refreshes_; }
+    void count_treetool_refresh() { treetool_refreshes_++; }
 
     HostSettings &settings() { return settings_; }
     ModelStore &models() { return models_; }
@@ -88,6 +97,8 @@ private:
     std::unique_ptr<ElementStore> elements_;
     HostSettings settings_;
     ModelStore models_;
+    SelectionStore selections_;
+    std::size_t treetool_refreshes_ = 0;
     MenuBar menubar_;
     Session session_;
     ModeMenus menus_{session_};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "encoding.h"
+#include "report.h"
 
 namespace host {
 
@@ -69,7 +70,7 @@ std::optional<std::string> MenuBar::press(const std::string &name) {
     for (const MenubarMenu &m : menus_)
         for (const PushButton &b : m.buttons)
             if (!button && b.name == name) button = &b;
-    if (!button) return "no push button '" + utf8_from_euc(name) + "' on the menu bar";
+    if (!button) return "no push button '" + shown_input(utf8_from_euc(name)) + "' on the menu bar";
     const Command *cmd = command(button->command);
     if (!cmd) return "push button '" + utf8_from_euc(name) + "' has no command";
     // Copies: the action may add menus and buttons, which moves them.

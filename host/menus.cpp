@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "encoding.h"
+#include "report.h"
 #include "session.h"
 #include "textfiles.h"
 
@@ -31,10 +32,20 @@ ModeMenu *ModeMenus::find(const std::string &name) {
 ProError ModeMenus::register_file(const std::string &menus_dir, const std::string &menu,
                                   const std::string &file, int *id) {
     if (menu.empty() || file.empty() || !id) return PRO_TK_BAD_INPUTS;
-    std::optional<std::string> text = read_file(menus_dir + "/" + utf8_from_euc(file));
-    if (!text) return PRO_TK_E_NOT_FOUND;
+    // The host says in its output why a menu cannot be registered, so that a
+    // session without the menu tells the user at once.
+    const std::string path = menus_dir + "/" + utf8_from_euc(file);
+    std::optional<std::string> text = read_file(path);
+    if (!text) {
+        session_.print("host: menu file not found: " + escape_bytes(path));
+        return PRO_TK_E_NOT_FOUND;
+    }
     std::optional<MenuFile> parsed = parse_menu_file(*text);
-    if (!parsed || parsed->name != menu) return PRO_TK_E_NOT_FOUND;
+    if (!parsed || parsed->name != menu) {
+        session_.print("host: menu file " + escape_bytes(path) + " does not hold menu " +
+                       shown_input(utf8_from_euc(menu)));
+        return PRO_TK_E_NOT_FOUND;
+    }
 
     ModeMenu fresh;
     fresh.name = menu;
@@ -127,12 +138,13 @@ ProError ModeMenus::process(const std::string &menu, int *value) {
         ModeMenu *m = find(name);
         MenuButton *b = m ? m->button(euc_from_utf8(event->text)) : nullptr;
         if (!b) {
-            session_.fail(event->where(), "menu " + shown_name + " has no button '" + event->text + "'");
+            session_.fail(event->where(), "menu " + shown_name + " has no button '" +
+                                              shown_input(event->text) + "'");
             break;
         }
         if (!b->on) {
-            session_.fail(event->where(),
-                          "button '" + event->text + "' of menu " + shown_name + " is switched off");
+            session_.fail(event->where(), "button '" + shown_input(event->text) + "' of menu " +
+                                              shown_name + " is switched off");
             break;
         }
         if (b->action) {

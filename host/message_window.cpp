@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "encoding.h"
+#include "report.h"
 #include "session.h"
 
 namespace host {
@@ -10,10 +11,22 @@ namespace host {
 const MessageFile *MessageWindow::file(const std::string &path) {
     auto it = files_.find(path);
     if (it != files_.end()) return it->second.get();
+    // Said once for each path in the session's output, as the host reports
+    // a file it cannot use.
     std::optional<std::string> bytes = read_file(path);
-    if (!bytes) return nullptr;
-    std::optional<MessageFile> parsed = parse_message_file(*bytes);
-    if (!parsed) return nullptr;
+    if (!bytes) {
+        if (reported_.insert(path).second)
+            session_.print("host: message file not found: " + escape_bytes(path));
+        return nullptr;
+    }
+    std::string why;
+    std::optional<MessageFile> parsed = parse_message_file(*bytes, &why);
+    if (!parsed) {
+        if (reported_.insert(path).second)
+            session_.print("host: message file " + escape_bytes(path) + " is malformed: " +
+                           shown_input(why));
+        return nullptr;
+    }
     return files_.emplace(path, std::make_unique<MessageFile>(std::move(*parsed)))
         .first->second.get();
 }

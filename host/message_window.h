@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,9 @@ public:
     explicit MessageWindow(Session &session) : session_(session) {}
 
     // The message file at a path, read once and kept; null when it is missing
-    // or malformed (then it is read again next time).
+    // or malformed (then it is read again next time). The first time a path
+    // fails, a line in the session's output says so ("host: message file not
+    // found: PATH").
     const MessageFile *file(const std::string &path);
 
     // The text to show for a key (the translated text when there is one) of
@@ -57,6 +60,7 @@ private:
     Session &session_;
     std::map<std::string, std::unique_ptr<MessageFile>> files_;
     std::vector<ShownText> shown_;
+    std::set<std::string> reported_;   // files already said to be missing or malformed
 };
 
 }  // namespace host

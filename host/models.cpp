@@ -2,13 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <stdexcept>
 
-#include <nlohmann/json.hpp>
-
 #include "encoding.h"
-#include "textfiles.h"
 
 namespace host {
 
@@ -27,13 +23,6 @@ constexpr TypeName kTypeNames[] = {
     {PRO_MDL_PART,     "part"},
 };
 
-// The line of a byte position (nlohmann's byte count: 1-based, the byte at
-// which the parser stopped).
-int line_of(const std::string &text, std::size_t byte) {
-    std::size_t end = std::min(byte == 0 ? 0 : byte - 1, text.size());
-    return 1 + int(std::count(text.begin(), text.begin() + std::ptrdiff_t(end), '\n'));
-}
-
 }  // namespace
 
 std::u16string Model::wide_name() const { return utf16_from_utf8(name); }
@@ -51,6 +40,11 @@ const Feature *Model::feature(int id) const {
 const Feature *Model::csys_named(const std::string &csys_name) const {
     auto it = csys_by_name_.find(csys_name);
     return it == csys_by_name_.end() ? nullptr : &features_[it->second];
+}
+
+const Feature *Model::first_component_of(ProMdl placed) const {
+    auto it = first_component_.find(placed);
+    return it == first_component_.end() ? nullptr : &features_[it->second];
 }
 
 std::string Model::next_csys_name() {
@@ -115,6 +109,7 @@ Feature &ModelStore::add_feature(ProMdl handle, Feature feature) {
     std::size_t index = m->features_.size();
     m->by_id_.emplace(feature.id, index);
     if (feature.is_csys()) m->csys_by_name_.emplace(feature.name, index);
+    if (feature.is_component()) m->first_component_.emplace(feature.model, index);
     m->folded_names_.insert(fold_name(feature.name));
     m->max_id_ = std::max(m->max_id_, feature.id);
     m->features_.push_back(std::move(feature));
@@ -155,91 +150,6 @@ void ModelStore::clear() {
     by_name_.clear();
     by_folded_name_.clear();
     current_ = nullptr;
-}
-
-void ModelStore::load_default() {
-    clear();
-    set_current(add("TOP", PRO_MDL_ASSEMBLY));
-}
-
-bool ModelStore::load_file(const std::string &path, std::string *error) {
-    auto fail = [&](const std::string &what) {
-        if (error) *error = path + ": " + what;
-        return false;
-    };
-    std::optional<std::string> text = read_file(path);
-    if (!text) return fail("cannot read the model file");
-
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error &e) {
-        if (error)
-            *error = path + ":" + std::to_string(line_of(*text, e.byte)) + ": bad JSON: " + e.what();
-        return false;
-    }
-
-    // Checked whole first, so that a bad file leaves the models as they were.
-    std::vector<std::pair<std::string, ProMdlType>> loaded;
-    auto loaded_has = [&](const std::string &name) {
-        for (const auto &m : loaded)
-            if (m.first == name) return true;
-        return false;
-    };
-    if (!doc.is_object()) return fail("the model file is not a JSON object");
-    auto models = doc.find("models");
-    if (models == doc.end() || !models->is_array()) return fail("\"models\" must be a list");
-    for (std::size_t i = 0; i < models->size(); i++) {
-        const nlohmann::json &m = (*models)[i];
-        std::string at = "models[" + std::to_string(i) + "]: ";
-        if (!m.is_object()) return fail(at + "a model must be an object");
-        auto name = m.find("name");
-        auto type = m.find("type");
-        if (name == m.end() || !name->is_string() || name->get<std::string>().empty())
-            return fail(at + "\"name\" must be a non-empty string");
-        if (type == m.end() || !type->is_string() ||
-            !model_type_from_text(type->get<std::string>()))
-            return fail(at + "\"type\" must be \"assembly\" or \"part\"");
-        if (loaded_has(name->get<std::string>()))
-            return fail(at + "model '" + name->get<std::string>() + "' is already there");
-        loaded.emplace_back(name->get<std::string>(), *model_type_from_text(type->get<std::string>()));
-    }
-    std::optional<std::string> current_name;
-    auto current = doc.find("current");
-    if (current != doc.end() && !current->is_null()) {
-        if (!current->is_string()) return fail("\"current\" must be a model name or null");
-        if (!loaded_has(current->get<std::string>()))
-            return fail("\"current\" names no model: '" + current->get<std::string>() + "'");
-        current_name = current->get<std::string>();
-    }
-
-    // New handles: those of the models replaced are never given out again.
-    clear();
-    for (const auto &[name, type] : loaded) add(name, type);
-    if (current_name) set_current(*current_name);
-    return true;
-}
-
-std::string ModelStore::to_json() const {
-    nlohmann::json models = nlohmann::json::array();
-    for (ProMdl h : order_) {
-        const Model &m = *find(h);
-        models.push_back({{"name", m.name}, {"type", model_type_text(m.type)}});
-    }
-    nlohmann::json doc = {{"models", models}, {"current", nullptr}};
-    if (const Model *c = find(current_)) doc["current"] = c->name;
-    return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-}
-
-bool ModelStore::dump_file(const std::string &path, std::string *error) const {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << to_json();
-    out.close();
-    if (!out) {
-        if (error) *error = path + ": cannot write the model file";
-        return false;
-    }
-    return true;
 }
 
 std::vector<std::string> ModelStore::summary() const {

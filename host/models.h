@@ -39,6 +39,10 @@ struct CsysConstraint {
     std::string target_csys;         // name of the target csys in the model at the path's end
 };
 
+// The most characters (UTF-16 units) of a model or feature name: the host's
+// wide name buffer holds 32 with the terminator.
+constexpr std::size_t kMaxNameLength = 31;
+
 struct Feature {
     int id = 0;
     ProFeattype type = 0;
@@ -76,6 +80,8 @@ struct Model {
     const Feature *feature(int id) const;
     // The first coordinate-system feature of this name (exact), or null.
     const Feature *csys_named(const std::string &name) const;
+    // The first component feature, in model order, that places the model, or null.
+    const Feature *first_component_of(ProMdl placed) const;
     // The lowest id above every id the model has held.
     int next_feature_id() const { return max_id_ + 1; }
     // The first of "CS1", "CS2", ... that no feature of the model bears
@@ -87,6 +93,7 @@ private:
     std::vector<Feature> features_;
     std::unordered_map<int, std::size_t> by_id_;
     std::unordered_map<std::string, std::size_t> csys_by_name_;   // first of each name
+    std::unordered_map<ProMdl, std::size_t> first_component_;     // first of each model placed
     std::unordered_set<std::string> folded_names_;                // every feature name, folded
     int max_id_ = 0;
     int next_cs_ = 1;
@@ -140,13 +147,21 @@ public:
 
     void clear();
 
-    // The built-in default model.
+    // The built-in default model: the top assembly "TOP" (current) with the
+    // layout part "LAYOUT" (constrained), the packaged part "BRACKET" turned
+    // and moved off the origin and the constrained sub-assembly "SUB" holding
+    // the part "BOLT"; each part and SUB has a coordinate system "CS0".
     void load_default();
-    // Replaces the models with those of a model file. On an error answers
-    // false with *error "FILE: what" or "FILE:LINE: what"; the models are
-    // then as they were.
+    // Replaces the models with those of a model file (the format: see
+    // README.md). The file is checked whole first: on an error answers false
+    // with one line in *error, "FILE: PLACE: what" (PLACE the model and the
+    // feature) or "FILE:LINE: what" for text that is no JSON, and the models
+    // are as they were.
     bool load_file(const std::string &path, std::string *error);
-    // The models in the file format.
+    // The same for the text of a model file; name stands for the file.
+    bool load_text(const std::string &text, const std::string &name, std::string *error);
+    // The models in the file format, frames and placements as matrices with
+    // every double written so that it reads back bit for bit.
     std::string to_json() const;
     bool dump_file(const std::string &path, std::string *error) const;
 

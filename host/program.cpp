@@ -1,23 +1,51 @@
 #include "program.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "changes.h"
 #include "host.h"
 #include "loader.h"
+#include "report.h"
 #include "textfiles.h"
 
 namespace host {
 
+// Once the placement command and the host's selection work, the default
+// script runs the whole road of a placement:
+//   press demo / pick 拘束配置. / select BRACKET / pick QUIT / quit
 const char kDefaultScript[] =
     "press demo\n"
     "pick 拘束配置.\n"
-    "pick QUIT\n";
+    "select BRACKET\n"
+    "pick QUIT\n"
+    "quit\n";
 
 namespace {
 
+namespace fs = std::filesystem;
+
 int failure(std::FILE *out, std::FILE *err, const std::string &line) {
     std::fflush(out);
-    std::fprintf(err, "%s\n", line.c_str());
+    std::fprintf(err, "%s\n", escape_bytes(line).c_str());
     std::fflush(err);
     return 2;
+}
+
+// Why a dump could not be written to a path, or "" when it can: checked
+// before the session runs, so that a session is not played for nothing. The
+// file itself is not created.
+std::string unwritable(const std::string &path) {
+    std::error_code ec;
+    fs::file_status status = fs::status(path, ec);
+    if (fs::is_directory(status)) return "is a directory";
+    if (fs::exists(status)) return access(path.c_str(), W_OK) == 0 ? "" : "cannot be written";
+    fs::path dir = fs::path(path).parent_path();
+    if (dir.empty()) dir = ".";
+    if (!fs::is_directory(dir, ec)) return "there is no directory " + dir.string() + " to write it in";
+    return access(dir.c_str(), W_OK | X_OK) == 0 ? "" : "its directory cannot be written";
 }
 
 }  // namespace
@@ -28,6 +56,10 @@ int run_program(const ProgramOptions &options, std::FILE *out, std::FILE *err, s
     host.session().set_output(out);
 
     std::string error;
+    if (options.dump_file) {
+        std::string why = unwritable(*options.dump_file);
+        if (!why.empty()) return failure(out, err, *options.dump_file + ": cannot write the dump: " + why);
+    }
     if (options.model_file) {
         if (!host.models().load_file(*options.model_file, &error)) return failure(out, err, error);
     } else {
@@ -39,6 +71,9 @@ int run_program(const ProgramOptions &options, std::FILE *out, std::FILE *err, s
     } else if (*options.script_file == "-") {
         host.session().events().read_from(in, "(stdin)");
     } else {
+        std::error_code ec;
+        if (fs::is_directory(*options.script_file, ec))
+            return failure(out, err, *options.script_file + ": is a directory, not a script");
         std::optional<std::string> text = read_file(*options.script_file);
         if (!text) return failure(out, err, *options.script_file + ": cannot read the script");
         std::optional<Script> script = parse_script(*text, *options.script_file, &error);
@@ -46,6 +81,8 @@ int run_program(const ProgramOptions &options, std::FILE *out, std::FILE *err, s
         host.session().events().add(*script);
     }
 
+    // What the session changes is told against the models as they were loaded.
+    const ModelSnapshot before = snapshot(host.models());
     if (host.load_addin(addin_library_path(options.addin_dir), &error) != PRO_TK_NO_ERROR)
         return failure(out, err, error);
     host.run_events();
@@ -53,6 +90,8 @@ int run_program(const ProgramOptions &options, std::FILE *out, std::FILE *err, s
     std::fflush(out);
     if (host.session_error()) return failure(out, err, *host.session_error());
 
+    for (const std::string &line : change_summary(before, host.models()))
+        std::fprintf(out, "%s\n", line.c_str());
     for (const std::string &line : host.models().summary()) std::fprintf(out, "%s\n", line.c_str());
     std::fflush(out);
     if (options.dump_file && !host.models().dump_file(*options.dump_file, &error))

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "report.h"
 #include "textfiles.h"
 
 namespace host {
@@ -81,7 +82,7 @@ ScriptLine parse_script_line(std::string_view line, const std::string &file, int
         }
         return {std::move(event), ""};
     }
-    return {std::nullopt, where + "unknown event '" + std::string(keyword) + "'"};
+    return {std::nullopt, where + "unknown event '" + shown_input(keyword) + "'"};
 }
 
 std::optional<Script> parse_script(std::string_view text, const std::string &file,
@@ -159,10 +160,22 @@ void Session::fail(const std::string &line) {
     stopping_ = true;
 }
 
+std::string Session::echo(const Event &event) {
+    std::string line = std::string("> ") + event_keyword(event.kind);
+    if (!event.text.empty()) line += " " + escape_bytes(event.text);
+    return line;
+}
+
+std::optional<Event> Session::next(std::string *bad_line) {
+    std::optional<Event> e = events_.next(bad_line);
+    if (e) print(echo(*e));
+    return e;
+}
+
 std::optional<Event> Session::wait(const std::string &waiting_for) {
     if (stopping_) return std::nullopt;
     std::string bad_line;
-    std::optional<Event> e = events_.next(&bad_line);
+    std::optional<Event> e = next(&bad_line);
     if (!bad_line.empty()) {
         fail(bad_line);
         return std::nullopt;

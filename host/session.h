@@ -108,6 +108,15 @@ public:
     bool stopping() const { return stopping_; }
     const std::optional<std::string> &error() const { return error_; }
 
+    // The next event of the session, echoed to the output as it is played:
+    // "> " and the event as a script writes it ("> select SUB/BOLT",
+    // "> enter"), bytes that are not UTF-8 written as \xNN. Answers nullopt
+    // at the end of the events or, with *bad_line set, for a line read from
+    // the stream that is no event.
+    std::optional<Event> next(std::string *bad_line);
+    // The echo line of an event.
+    static std::string echo(const Event &event);
+
     // The next event for a host call that waits for one; waiting_for says
     // for what ("a pick in menu demo"). Answers nullopt when the call must
     // give up: the session stops, the events run out (an error), the next

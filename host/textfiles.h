@@ -15,7 +15,8 @@
 
 namespace host {
 
-// Reads a whole file as bytes; nullopt when it cannot be opened or read.
+// Reads a whole file as bytes; nullopt when it cannot be opened or read, or
+// is a directory.
 std::optional<std::string> read_file(const std::string &path);
 
 // The lines of a text, each without its LF or CR LF.

@@ -61,8 +61,13 @@ ProError elemtree_build_from_template(const ElemTemplateRow *rows, int row_count
             return status;
         }
 
-        if (row->level != 0)
-            ProElemtreeElementAdd(parents[row->level - 1], NULL, element);
+        if (row->level != 0) {
+            status = ProElemtreeElementAdd(parents[row->level - 1], NULL, element);
+            if (status != PRO_TK_NO_ERROR) {    /* the element is in no tree */
+                release_unfinished(&element, made_root);
+                return status;
+            }
+        }
         parents[row->level] = element;
     }
     *tree = parents[0];
@@ -75,9 +80,13 @@ ProError elemtree_element_get(ProElement tree, ProElempathItem *items, int item_
     ProElempath path = NULL;
     ProError status;
 
-    ProElempathAlloc(&path);
-    ProElempathDataSet(path, items, item_count);
-    status = ProElemtreeElementGet(tree, path, element);
+    /* A path the host could not make or fill would reach some other element. */
+    status = ProElempathAlloc(&path);
+    if (status != PRO_TK_NO_ERROR)
+        return status;
+    status = ProElempathDataSet(path, items, item_count);
+    if (status == PRO_TK_NO_ERROR)
+        status = ProElemtreeElementGet(tree, path, element);
     ProElempathFree(&path);
     return status;
 }

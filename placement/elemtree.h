@@ -14,6 +14,12 @@ typedef struct elem_template_row {
     ProValueData value_data;
 } ElemTemplateRow;
 
+/* The value-data record of a template row: no value, a fixed int, or zero
+ * (null, 0.0) of a type, for a value written at run time or never set. */
+#define ROW_NO_VALUE    { PRO_VALUE_TYPE_NONE, { 0 } }
+#define ROW_INT(n)      { PRO_VALUE_TYPE_INT, { n } }
+#define ROW_ZERO(type)  { type, { 0 } }
+
 /* Builds the tree of rows[0 .. row_count - 1] and stores its root in *tree.
  * The root is the element of the last level-0 row, or root when the rows have
  * none. Returns PRO_TK_NO_ERROR, after which the caller owns the tree; or the
@@ -24,8 +30,8 @@ ProError elemtree_build_from_template(const ElemTemplateRow *rows, int row_count
                                       ProElement root, ProElement *tree);
 
 /* Fetches the element of tree at the path of items. Returns the host's status:
- * PRO_TK_NO_ERROR with *element written, non-zero when the tree has none. The
- * element stays part of the tree. */
+ * PRO_TK_NO_ERROR with *element written, non-zero when the tree has none or
+ * the path cannot be made or filled. The element stays part of the tree. */
 ProError elemtree_element_get(ProElement tree, ProElempathItem *items, int item_count,
                               ProElement *element);
 

@@ -145,7 +145,8 @@ TEST_F(DemoMenu, the_command_returns_0_once_the_menu_is_closed) {
 }
 
 TEST_F(DemoMenu, the_commands_leave_the_menu_open_until_it_is_closed) {
-    play({"press demo", "pick 名前設定.", "pick 四捨五入.", "pick 拘束配置.", "pick demo"});
+    play({"press demo", "pick 名前設定.", "pick 四捨五入.", "pick 拘束配置.", "cancel",
+          "pick demo"});
     ASSERT_FALSE(host_.session_error()) << *host_.session_error();
     EXPECT_EQ(log().count("ProMenuProcess"), 1u);
     EXPECT_TRUE(host_.menus().processing().empty());
@@ -197,8 +198,8 @@ TEST_F(DemoMenu, a_switched_off_command_cannot_be_picked) {
 
 TEST_F(DemoMenu, each_press_starts_afresh_from_the_model_current_then) {
     play({"press demo", "pick QUIT"});
-    host_.models().add("BOLT", PRO_MDL_PART);
-    host_.models().set_current("BOLT");
+    host_.models().add("WASHER", PRO_MDL_PART);
+    host_.models().set_current("WASHER");
     play({"press demo", "pick demo"});
     ASSERT_FALSE(host_.session_error()) << *host_.session_error();
 

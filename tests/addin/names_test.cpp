@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "encoding.h"
 #include "names.h"
@@ -68,6 +69,76 @@ TEST(WideCompareNocase, compares_wide_names_without_regard_to_case) {
 TEST(WideCompareNocase, a_text_far_longer_than_any_name_is_compared_without_overrun) {
     const std::u16string long_a(300, u'漢'), long_b(300, u'漢');
     EXPECT_EQ(wide_compare_nocase(long_a.c_str(), long_b.c_str()), 0);
+}
+
+// Names longer than the old limit of 86 characters are compared in full, as
+// far as the 260-byte narrow buffer reaches.
+TEST(WideCompareNocase, long_names_that_differ_late_compare_unequal) {
+    struct Case {
+        const char *what;
+        std::u16string a, b;
+        int equal;
+    };
+    const std::u16string ascii(200, u'a'), kanji(120, u'漢');
+    const Case cases[] = {
+        {"ascii, differing at 201", ascii + u"x", ascii + u"y", 0},
+        {"ascii, case only", ascii + u"x", std::u16string(200, u'A') + u"X", 1},
+        {"two-byte, differing at 121", kanji + u"字", kanji + u"学", 0},
+        // 129 two-byte characters fill 258 bytes; what follows is beyond the buffer.
+        {"two-byte, differing past the buffer", std::u16string(129, u'漢') + u"字",
+         std::u16string(129, u'漢') + u"学", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(wide_compare_nocase(c.a.c_str(), c.b.c_str()) == 0, c.equal == 1);
+    }
+}
+
+TEST(WideCopyViaNarrow, copies_a_long_name_whole) {
+    std::u16string source;
+    for (int i = 0; i < 120; i++) source += char16_t(u'A' + i % 26);
+    std::vector<ProWchar> buffer(source.size() + 1, 0);
+    wide_copy_via_narrow(buffer.data(), source.c_str());
+    EXPECT_EQ(std::u16string(buffer.data()), source);
+}
+
+// The narrow form is cut after the last whole character that fits, and no
+// byte past the buffer is written.
+TEST(NarrowCopyBounded, cuts_at_a_whole_character_and_keeps_its_bound) {
+    struct Case {
+        const char *what;
+        std::string utf8;
+        std::size_t size;
+        std::string expected_utf8;
+    };
+    const std::string kanji31 = [] {
+        std::string s;
+        for (int i = 0; i < 31; i++) s += "漢";
+        return s;
+    }();
+    const Case cases[] = {
+        {"fits", "CS0", 32, "CS0"},
+        {"31 ascii bytes fit exactly", std::string(31, 'A'), 32, std::string(31, 'A')},
+        {"32 ascii bytes lose one", std::string(32, 'A'), 32, std::string(31, 'A')},
+        {"31 two-byte characters keep 15", kanji31, 32, kanji31.substr(0, 15 * 3)},
+        {"an odd byte before them keeps 15", "A" + kanji31, 32, "A" + kanji31.substr(0, 15 * 3)},
+        {"a three-byte character across byte 31", std::string(29, 'B') + "丂", 32,
+         std::string(29, 'B')},
+        {"a three-byte character that fits", std::string(28, 'B') + "丂", 32,
+         std::string(28, 'B') + "丂"},
+        {"a half-width kana across byte 31", std::string(30, 'C') + "ｱ", 32, std::string(30, 'C')},
+        {"a buffer of one byte", "CS0", 1, ""},
+        {"far longer than the name buffer", std::string(400, 'D'), 260, std::string(259, 'D')},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::u16string wide = utf16_from_utf8(c.utf8);
+        std::vector<char> buffer(c.size + 8, '#');
+        narrow_copy_bounded(buffer.data(), c.size, wide.c_str());
+        EXPECT_EQ(std::string(buffer.data()), euc_from_utf8(c.expected_utf8));
+        for (std::size_t i = c.size; i < buffer.size(); i++)
+            EXPECT_EQ(buffer[i], '#') << "byte " << i << " past the buffer";
+    }
 }
 
 TEST(CopyToUpper, upper_cases_in_place_and_leaves_japanese_bytes) {

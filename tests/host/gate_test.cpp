@@ -36,10 +36,12 @@ bool element_tree_call(const std::string &name) {
     return false;
 }
 
-TEST(FunctionTable, offers_every_call_of_the_contract_once_in_the_core_group) {
+TEST(FunctionTable, offers_every_call_of_the_contract_once_outside_the_element_group) {
     host::Host h;
     std::multiset<std::string> core;
-    for (const host::ApiEntry &e : host::core_api()) core.insert(e.name);
+    for (const auto &group :
+         {host::core_api(), host::model_api(), host::selection_api(), host::feature_api()})
+        for (const host::ApiEntry &e : group) core.insert(e.name);
     std::vector<std::string> expected(std::begin(kOwnShapeCalls), std::end(kOwnShapeCalls));
     for (const char *name : kForwardedCalls)
         if (!element_tree_call(name)) expected.push_back(name);
@@ -169,24 +171,24 @@ TEST(BadArguments, are_refused_with_a_status) {
          }, PRO_TK_BAD_INPUTS},
         {"name of a foreign handle", [&] {
              return host_entry<ProHostProMdlNameGetFn>("ProMdlNameGet")(foreign, name);
-         }, PRO_TK_NOT_IMPLEMENTED},
+         }, PRO_TK_BAD_INPUTS},
         {"select with nulls", [&] {
              return host_entry<ProHostProSelectFn>("ProSelect")(nullptr, 1, nullptr, nullptr, nullptr,
                                                                 nullptr, nullptr, nullptr);
-         }, PRO_TK_NOT_IMPLEMENTED},
+         }, PRO_TK_BAD_INPUTS},
         {"item name of null item", [&] {
              return host_entry<ProHostProModelitemNameGetFn>("ProModelitemNameGet")(nullptr, nullptr);
-         }, PRO_TK_NOT_IMPLEMENTED},
+         }, PRO_TK_BAD_INPUTS},
         {"feature visit of foreign model", [&] {
              return host_entry<ProHostProSolidFeatVisitFn>("ProSolidFeatVisit")(foreign, nullptr, nullptr, nullptr);
-         }, PRO_TK_NOT_IMPLEMENTED},
+         }, PRO_TK_BAD_INPUTS},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.call(), c.status);
     }
     EXPECT_EQ(h.log().calls("ProSolidFeatVisit").back(),
-              std::vector<std::string>{"unknown model 0xdead0000"});
+              (std::vector<std::string>{"unknown model 0xdead0000", "null", "null"}));
 }
 
 TEST(Startup, toolkit_version_is_kept_and_answered_as_the_host_is_set) {

@@ -300,6 +300,12 @@ TEST_F(ModeMenuTest, refuses_a_missing_file_or_one_of_another_menu_without_writi
         EXPECT_EQ(id, -7);
     }
     EXPECT_EQ(host_.menus().menu("outer"), nullptr);
+    // Each refusal is said in the session's output, as the host reports it.
+    EXPECT_EQ(host_.session().printed(),
+              (std::vector<std::string>{
+                  "host: menu file not found: " + dir_.path("missing.mnu"),
+                  "host: menu file " + dir_.path("wrong.mnu") + " does not hold menu outer",
+                  "host: menu file " + dir_.path("outer.mnu") + " does not hold menu other"}));
 }
 
 TEST_F(ModeMenuTest, binding_needs_a_registered_menu_and_one_of_its_buttons) {
@@ -325,7 +331,10 @@ TEST_F(ModeMenuTest, prints_the_menu_and_runs_picks_until_a_close_without_status
     EXPECT_EQ(a_picks_, 2); // the title has no action: its pick does nothing
     EXPECT_EQ(host_.menus().printed(),
               std::vector<std::string>{"menu outer: outer | A | B (off) | Hold | Done"});
-    EXPECT_EQ(host_.session().printed(), host_.menus().printed());
+    // Each pick is echoed as it is played, after the menu it picks from.
+    EXPECT_EQ(host_.session().printed(),
+              (std::vector<std::string>{"menu outer: outer | A | B (off) | Hold | Done",
+                                        "> pick A", "> pick outer", "> pick A", "> pick Done"}));
     EXPECT_FALSE(host_.session_error());
     EXPECT_FALSE(host_.session().events().empty_queue());   // "press after" is left
     EXPECT_FALSE(host_.menus().menu("outer")->shown);
@@ -500,7 +509,8 @@ TEST_F(MessageWindowTest, drops_one_trailing_newline_when_printing_only) {
     EXPECT_EQ(host_.session().printed(), std::vector<std::string>{"message: two\n"});
 }
 
-TEST_F(MessageWindowTest, a_missing_file_or_key_shows_nothing) {
+TEST_F(MessageWindowTest, a_missing_file_or_key_shows_nothing_and_the_file_is_reported_once) {
+    EXPECT_EQ(display(u"none.txt", "str", "x"), PRO_TK_E_NOT_FOUND);
     EXPECT_EQ(display(u"none.txt", "str", "x"), PRO_TK_E_NOT_FOUND);
     EXPECT_EQ(display(kMessageFile, "nokey", "x"), PRO_TK_E_NOT_FOUND);
     EXPECT_EQ(display(nullptr, "str", "x"), PRO_TK_BAD_INPUTS);
@@ -509,7 +519,8 @@ TEST_F(MessageWindowTest, a_missing_file_or_key_shows_nothing) {
                   dir_.path().c_str(), kMessageFile, "str", nullptr),
               PRO_TK_BAD_INPUTS);
     EXPECT_TRUE(host_.messages().shown().empty());
-    EXPECT_TRUE(host_.session().printed().empty());
+    EXPECT_EQ(host_.session().printed(),
+              std::vector<std::string>{"host: message file not found: " + dir_.path("none.txt")});
 }
 
 TEST_F(MessageWindowTest, string_read_cuts_the_typed_text_to_max_and_writes_no_further) {

@@ -1,7 +1,10 @@
 // Models: the model file, the dump, and the model functions of the add-in.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -63,6 +66,7 @@ TEST_F(ModelFileTest, a_bad_file_names_itself_and_the_line_and_changes_nothing) 
          ": \"current\" names no model: 'B'"},
     };
     store_.load_default();
+    const std::vector<std::string> before = store_.summary();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.error);
         std::string path = c.text ? dir_.write("bad.json", c.text) : dir_.path("missing.json");
@@ -70,7 +74,7 @@ TEST_F(ModelFileTest, a_bad_file_names_itself_and_the_line_and_changes_nothing) 
         EXPECT_FALSE(store_.load_file(path, &error));
         EXPECT_EQ(error.substr(0, path.size() + c.error.size()), path + c.error) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos);
-        EXPECT_EQ(store_.summary(), std::vector<std::string>{"model TOP: assembly (current)"});
+        EXPECT_EQ(store_.summary(), before);
     }
 }
 
@@ -89,6 +93,344 @@ TEST_F(ModelFileTest, the_dump_reads_back_as_the_same_models) {
     none.add("A", PRO_MDL_PART);
     EXPECT_NE(none.to_json().find("\"current\": null"), std::string::npos) << none.to_json();
 }
+
+const std::string kName31 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234";   // 31 characters
+
+bool same_bits(const host::Matrix &a, const host::Matrix &b) {
+    return std::memcmp(a.data(), b.data(), sizeof a) == 0;
+}
+
+host::Feature csys_feature(int id, const std::string &name, const host::Matrix &frame) {
+    host::Feature f;
+    f.id = id;
+    f.type = PRO_FEAT_CSYS;
+    f.name = name;
+    f.frame = frame;
+    return f;
+}
+
+host::Feature component_feature(int id, ProMdl model, const host::Matrix &placement,
+                                bool constrained) {
+    host::Feature f;
+    f.id = id;
+    f.type = PRO_FEAT_COMPONENT;
+    f.model = model;
+    f.placement = placement;
+    f.constrained = constrained;
+    return f;
+}
+
+TEST_F(ModelFileTest, a_dump_of_features_reads_back_bit_for_bit_and_dumps_the_same) {
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    ProMdl top = store_.add("TOP", PRO_MDL_ASSEMBLY);
+    ProMdl part = store_.add("部品", PRO_MDL_PART);
+    // Entries a careless writer loses: the sign of a zero, values near the
+    // ends of the double range, and a value with all 17 digits.
+    host::Matrix frame = host::frame_from_offsets(10, 20, 30, 0.1, 1e308, -2.2250738585072014e-308);
+    frame[0][3] = -0.0;
+    frame[1][3] = 1e-300;
+    frame[2][3] = tiny;
+    host::Feature cs = csys_feature(1, "CS0", frame);
+    cs.offsets = std::array<double, 6>{-0.0, 1e-300, tiny, 0.30000000000000004, -1e308, 42};
+    store_.add_feature(part, cs);
+    host::Feature odd;
+    odd.id = 7;
+    odd.type = 917;
+    odd.name = "DATUM";
+    odd.status = 5;
+    store_.add_feature(part, odd);
+    store_.add_feature(top, component_feature(11, part, host::frame_from_offsets(-170, 45, -100, 1, 2, 3), false));
+    host::Feature constrained = component_feature(12, part, host::identity_frame(), true);
+    constrained.status = PRO_FEAT_SUPPRESSED;
+    constrained.constraint = host::CsysConstraint{"CS0", top, {11}, "CS0"};
+    store_.add_feature(top, constrained);
+    store_.set_current(top);
+
+    std::string first = store_.to_json();
+    host::ModelStore again;
+    std::string error;
+    ASSERT_TRUE(again.load_text(first, "dump", &error)) << error;
+    EXPECT_EQ(again.to_json(), first);
+
+    const host::Model &read_part = *again.find(again.find("部品"));
+    ASSERT_EQ(read_part.features().size(), 2u);
+    const host::Feature &read_cs = read_part.features()[0];
+    EXPECT_TRUE(same_bits(read_cs.frame, frame));
+    EXPECT_TRUE(std::signbit(read_cs.frame[0][3]));
+    ASSERT_TRUE(read_cs.offsets);
+    EXPECT_EQ(std::memcmp(read_cs.offsets->data(), cs.offsets->data(), sizeof(double) * 6), 0);
+    EXPECT_EQ(read_part.features()[1].type, 917);
+    EXPECT_EQ(read_part.features()[1].status, 5);
+
+    const host::Model &read_top = *again.find(again.find("TOP"));
+    const host::Feature &c11 = *read_top.feature(11);
+    EXPECT_EQ(c11.model, again.find("部品"));
+    EXPECT_FALSE(c11.constrained);
+    EXPECT_TRUE(same_bits(c11.placement, host::frame_from_offsets(-170, 45, -100, 1, 2, 3)));
+    const host::Feature &c12 = *read_top.feature(12);
+    EXPECT_TRUE(c12.constrained);
+    EXPECT_EQ(c12.status, PRO_FEAT_SUPPRESSED);
+    ASSERT_TRUE(c12.constraint);
+    EXPECT_EQ(c12.constraint->target_owner, again.find("TOP"));
+    EXPECT_EQ(c12.constraint->target_path, std::vector<int>{11});
+    EXPECT_EQ(again.current(), again.find("TOP"));
+}
+
+TEST_F(ModelFileTest, reads_frames_by_rotation_and_translation_and_components_of_later_models) {
+    std::string error;
+    ASSERT_TRUE(store_.load_text(R"({"current": "A", "models": [
+        {"name": "A", "type": "assembly", "features": [
+          {"id": 5, "type": "component", "model": "P",
+           "placement": {"rotate": [10, 20, 30], "translate": [120, -45, 60]}},
+          {"id": 6, "type": 1000, "model": "P", "status": 1,
+           "placement": {"matrix": [[0, 1, 0, 0], [-1, 0, 0, 0], [0, 0, 1, 0], [4, 5, 6, 1]]}}]},
+        {"name": "P", "type": "part", "features": [
+          {"id": 1, "type": "csys", "name": "CS0", "frame": {"translate": [1, 2, 3]}},
+          {"id": 2, "type": 979, "name": "CS9", "status": "suppressed"}]}]})",
+                                 "m", &error))
+        << error;
+    const host::Model &a = *store_.find(store_.find("A"));
+    EXPECT_TRUE(same_bits(a.feature(5)->placement, host::frame_from_offsets(10, 20, 30, 120, -45, 60)));
+    EXPECT_EQ(a.feature(6)->status, PRO_FEAT_SUPPRESSED);
+    EXPECT_EQ(a.feature(6)->placement[3][2], 6.0);
+    const host::Model &p = *store_.find(store_.find("P"));
+    EXPECT_TRUE(same_bits(p.feature(1)->frame, host::frame_from_offsets(0, 0, 0, 1, 2, 3)));
+    EXPECT_TRUE(p.feature(2)->is_csys());
+    EXPECT_NE(p.feature(2)->csys, nullptr);
+    EXPECT_EQ(p.csys_named("CS9"), p.feature(2));
+}
+
+TEST_F(ModelFileTest, names_of_31_characters_are_kept_and_a_directory_is_no_model_file) {
+    const std::string japanese31 = "座標系座標系座標系座標系座標系座標系座標系座標系座標系座標系座";
+    std::string error;
+    ASSERT_TRUE(store_.load_text(R"({"models": [{"name": ")" + kName31 + R"(", "type": "part",
+        "features": [{"id": 1, "type": "csys", "name": ")" + japanese31 + R"("}]}]})",
+                                 "m", &error))
+        << error;
+    ASSERT_NE(store_.find(kName31), nullptr);
+    EXPECT_NE(store_.find(store_.find(kName31))->csys_named(japanese31), nullptr);
+
+    EXPECT_FALSE(store_.load_file(dir_.path(), &error));
+    EXPECT_EQ(error, dir_.path() + ": is a directory, not a model file");
+    EXPECT_NE(store_.find(kName31), nullptr);
+}
+
+TEST_F(ModelFileTest, only_the_features_list_of_a_model_holds_its_features) {
+    // Objects under other keys are no features, and of two "features" keys
+    // (or two "models" keys) the last one counts, as for every other key.
+    std::string error;
+    ASSERT_TRUE(store_.load_text(R"({"models": [{"name": "IGNORED", "type": "part"}], "models": [
+        {"features": [{"id": 1, "type": "csys", "name": "OLD"}], "name": "P", "type": "part",
+         "notes": [{"id": 2, "type": "csys", "name": "NOTE"}],
+         "features": [{"id": 3, "type": "csys", "name": "CS0", "extra": [{"id": 4}]}]}]})",
+                                 "m", &error))
+        << error;
+    EXPECT_EQ(store_.summary(), std::vector<std::string>{"model P: part"});
+    const host::Model &p = *store_.find(store_.find("P"));
+    ASSERT_EQ(p.features().size(), 1u);
+    EXPECT_EQ(p.features()[0].id, 3);
+    EXPECT_EQ(p.features()[0].name, "CS0");
+}
+
+TEST_F(ModelFileTest, the_default_model_holds_the_road_of_a_placement) {
+    store_.load_default();
+    EXPECT_EQ(store_.summary(),
+              (std::vector<std::string>{"model TOP: assembly (current)", "model LAYOUT: part",
+                                        "model BRACKET: part", "model SUB: assembly",
+                                        "model BOLT: part"}));
+    const host::Model &top = *store_.find(store_.find("TOP"));
+    struct Placed {
+        int id;
+        const char *model;
+        bool constrained;
+        host::Matrix placement;
+    };
+    const Placed placed[] = {
+        {11, "LAYOUT", true, host::identity_frame()},
+        {12, "BRACKET", false, host::frame_from_offsets(10, 20, 30, 120, -45, 60)},
+        {13, "SUB", true, host::frame_from_offsets(0, 0, 0, 200, 0, 0)},
+    };
+    ASSERT_EQ(top.features().size(), 3u);
+    for (std::size_t i = 0; i < 3; i++) {
+        SCOPED_TRACE(placed[i].model);
+        const host::Feature &f = top.features()[i];
+        EXPECT_EQ(f.id, placed[i].id);
+        EXPECT_TRUE(f.is_component());
+        EXPECT_EQ(f.status, PRO_FEAT_ACTIVE);
+        EXPECT_EQ(f.model, store_.find(placed[i].model));
+        EXPECT_EQ(f.constrained, placed[i].constrained);
+        EXPECT_TRUE(same_bits(f.placement, placed[i].placement));
+    }
+    const host::Feature &bolt = store_.find(store_.find("SUB"))->features().back();
+    EXPECT_EQ(bolt.model, store_.find("BOLT"));
+    EXPECT_TRUE(bolt.constrained);
+    for (const char *name : {"LAYOUT", "BRACKET", "SUB", "BOLT"}) {
+        SCOPED_TRACE(name);
+        const host::Feature *cs0 = store_.find(store_.find(name))->csys_named("CS0");
+        ASSERT_NE(cs0, nullptr);
+        EXPECT_TRUE(same_bits(cs0->frame, host::identity_frame()));
+        EXPECT_EQ(cs0->status, PRO_FEAT_ACTIVE);
+    }
+}
+
+// Every wrong model file: one line naming the file and the place, and the
+// models as they were.
+struct WrongFile {
+    const char *name;
+    std::string text;
+    std::string error;   // after "PATH"
+};
+
+void PrintTo(const WrongFile &c, std::ostream *os) { *os << c.name; }
+
+std::string model_with(const std::string &features, const std::string &more = "") {
+    return R"({"models": [{"name": "TOP", "type": "assembly", "features": [)" + features +
+           "]}, " + R"({"name": "P", "type": "part", "features": [{"id": 1, "type": "csys", "name": "CS0"}]})" +
+           more + "]}";
+}
+
+class WrongModelFile : public ModelFileTest, public ::testing::WithParamInterface<WrongFile> {};
+
+TEST_P(WrongModelFile, gives_one_error_line_with_the_place_and_changes_nothing) {
+    const WrongFile &c = GetParam();
+    store_.load_default();
+    const std::string before = store_.to_json();
+    std::string path = dir_.write("bad.json", c.text);
+    std::string error;
+    EXPECT_FALSE(store_.load_file(path, &error));
+    EXPECT_EQ(error, path + c.error);
+    EXPECT_EQ(store_.to_json(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WrongModelFile,
+    ::testing::Values(
+        WrongFile{"unknown_model",
+                  model_with(R"({"id": 11, "type": "component", "model": "NOPE"})"),
+                  ": model 'TOP', feature 11: component of model 'NOPE', which the file does not hold"},
+        WrongFile{"model_named_in_another_case",
+                  model_with(R"({"id": 11, "type": "component", "model": "p"})"),
+                  ": model 'TOP', feature 11: component of model 'p', which the file does not hold"},
+        WrongFile{"duplicate_feature_ids",
+                  model_with(R"({"id": 11, "type": "component", "model": "P"},
+                                {"id": 11, "type": "csys", "name": "CS0"})"),
+                  ": model 'TOP', feature 11: the model already has a feature of this id"},
+        WrongFile{"duplicate_model_names_without_regard_to_case",
+                  model_with("", R"(, {"name": "top", "type": "part"})"),
+                  ": models[2]: model 'top' is already there as 'TOP'"},
+        WrongFile{"a_model_placing_itself",
+                  model_with(R"({"id": 11, "type": "component", "model": "TOP"})"),
+                  ": model 'TOP', feature 11: component cycle: TOP -> TOP"},
+        WrongFile{"a_cycle_through_other_assemblies",
+                  R"({"models": [
+                      {"name": "A", "type": "assembly", "features": [{"id": 1, "type": "component", "model": "B"}]},
+                      {"name": "B", "type": "assembly", "features": [{"id": 2, "type": "component", "model": "C"}]},
+                      {"name": "C", "type": "assembly", "features": [{"id": 3, "type": "component", "model": "A"}]}]})",
+                  ": model 'C', feature 3: component cycle: A -> B -> C -> A"},
+        WrongFile{"a_part_holding_a_component",
+                  R"({"models": [{"name": "P", "type": "part", "features": [
+                      {"id": 1, "type": "component", "model": "Q"}]}, {"name": "Q", "type": "part"}]})",
+                  ": model 'P', feature 1: a part holds no components (only an assembly does)"},
+        WrongFile{"a_matrix_that_is_not_rigid",
+                  model_with(R"({"id": 11, "type": "component", "model": "P", "placement":
+                      {"matrix": [[1, 0, 0, 0], [0, 1, 0, 0], [0, 0, 1.000001, 0], [0, 0, 0, 1]]}})"),
+                  ": model 'TOP', feature 11: \"placement\" matrix is not a rigid transform (within 1e-9)"},
+        WrongFile{"a_mirroring_matrix",
+                  model_with("", R"(, {"name": "Q", "type": "part", "features": [{"id": 1, "type": "csys",
+                      "name": "CS0", "frame": {"matrix": [[-1, 0, 0, 0], [0, 1, 0, 0], [0, 0, 1, 0], [0, 0, 0, 1]]}}]})"),
+                  ": model 'Q', feature 1: \"frame\" matrix is not a rigid transform (within 1e-9)"},
+        WrongFile{"a_name_of_32_characters",
+                  model_with("", R"(, {"name": ")" + kName31 + R"(X", "type": "part"})"),
+                  ": models[2]: \"name\" '" + kName31 + "X' is longer than 31 characters"},
+        WrongFile{"a_long_name_shown_cut_to_200_characters",
+                  model_with("", R"(, {"name": ")" + std::string(250, 'N') + R"(", "type": "part"})"),
+                  ": models[2]: \"name\" '" + std::string(200, 'N') + "...' is longer than 31 characters"},
+        WrongFile{"a_feature_name_of_32_japanese_characters",
+                  model_with(R"({"id": 11, "type": "csys", "name": "座標系座標系座標系座標系座標系座標系座標系座標系座標系座標系座標"})"),
+                  ": model 'TOP', feature 11: \"name\" '座標系座標系座標系座標系座標系座標系座標系座標系座標系座標系座標' is longer than 31 characters"},
+        WrongFile{"a_nul_in_a_name",
+                  model_with(R"({"id": 11, "type": "csys", "name": "CS\u00000"})"),
+                  ": model 'TOP', feature 11: \"name\" holds a NUL character"},
+        WrongFile{"a_number_beyond_the_double_range",
+                  "{\"models\": [\n  {\"name\": \"P\", \"type\": \"part\", \"features\": [\n"
+                  "    {\"id\": 1, \"type\": \"csys\", \"name\": \"CS0\", \"frame\": {\"translate\": [1e400, 0, 0]}}]}]}",
+                  ":3: bad JSON: number overflow parsing '1e400'"},
+        WrongFile{"an_id_beyond_the_int_range",
+                  model_with(R"({"id": 4294967297, "type": "csys", "name": "CS0"})"),
+                  ": model 'TOP', features[0]: \"id\" must be a whole number in the range of an int"},
+        WrongFile{"an_id_below_one",
+                  model_with(R"({"id": 0, "type": "csys", "name": "CS0"})"),
+                  ": model 'TOP', features[0]: \"id\" must be 1 or more"},
+        WrongFile{"an_id_of_text",
+                  model_with(R"({"id": "11", "type": "csys", "name": "CS0"})"),
+                  ": model 'TOP', features[0]: \"id\" must be a whole number in the range of an int"},
+        WrongFile{"features_not_a_list",
+                  R"({"models": [{"name": "P", "type": "part", "features": {"id": 1}}]})",
+                  ": model 'P': \"features\" must be a list"},
+        WrongFile{"a_feature_that_is_a_list",
+                  model_with(R"([{"id": 11, "type": "csys", "name": "CS0"}])"),
+                  ": model 'TOP', features[0]: a feature must be an object"},
+        WrongFile{"a_feature_error_in_a_model_named_after_its_features",
+                  R"({"models": [{"type": "part", "features": [{"id": 1, "type": "csys", "name": "CS0"},
+                      {"id": "x"}], "name": "P"}]})",
+                  ": models[0], features[1]: \"id\" must be a whole number in the range of an int"},
+        WrongFile{"a_model_error_before_a_feature_error_of_the_same_model",
+                  R"({"models": [{"name": "P", "type": "drawing", "features": [{"id": "x"}]}]})",
+                  ": models[0]: \"type\" must be \"assembly\" or \"part\""},
+        WrongFile{"an_earlier_model_error_before_a_later_feature_error",
+                  R"({"models": [{"name": "P", "type": "part", "features": [{"id": 1, "type": "x"}]},
+                      {"name": "Q", "type": "part", "features": [{"id": "x"}]}]})",
+                  ": model 'P', feature 1: \"type\" must be \"csys\", \"component\" or a whole number"},
+        WrongFile{"a_feature_not_an_object",
+                  model_with("[1, 2]"), ": model 'TOP', features[0]: a feature must be an object"},
+        WrongFile{"an_unknown_feature_type",
+                  model_with(R"({"id": 11, "type": "hole"})"),
+                  ": model 'TOP', feature 11: \"type\" must be \"csys\", \"component\" or a whole number"},
+        WrongFile{"a_status_of_another_type",
+                  model_with(R"({"id": 11, "type": "csys", "name": "CS0", "status": true})"),
+                  ": model 'TOP', feature 11: \"status\" must be \"active\", \"suppressed\" or a whole number"},
+        WrongFile{"a_placement_not_an_object",
+                  model_with(R"({"id": 11, "type": "component", "model": "P", "placement": [1, 2]})"),
+                  ": model 'TOP', feature 11: \"placement\" must be an object"},
+        WrongFile{"a_rotation_of_two_numbers",
+                  model_with(R"({"id": 11, "type": "component", "model": "P", "placement": {"rotate": [1, 2]}})"),
+                  ": model 'TOP', feature 11: \"placement\" rotate must be a list of 3 numbers"},
+        WrongFile{"a_matrix_row_of_text",
+                  model_with(R"({"id": 11, "type": "component", "model": "P", "placement":
+                      {"matrix": [[1, 0, 0, 0], [0, 1, 0, "0"], [0, 0, 1, 0], [0, 0, 0, 1]]}})"),
+                  ": model 'TOP', feature 11: \"placement\" matrix row 1 must be a list of 4 numbers"},
+        WrongFile{"constrained_not_a_flag",
+                  model_with(R"({"id": 11, "type": "component", "model": "P", "constrained": "yes"})"),
+                  ": model 'TOP', feature 11: \"constrained\" must be true or false"},
+        WrongFile{"a_frame_on_a_component",
+                  model_with(R"({"id": 11, "type": "component", "model": "P", "frame": {}})"),
+                  ": model 'TOP', feature 11: \"frame\" belongs to a coordinate system"},
+        WrongFile{"a_csys_without_a_name",
+                  model_with(R"({"id": 11, "type": "csys"})"),
+                  ": model 'TOP', feature 11: a coordinate system needs a \"name\""},
+        WrongFile{"a_constraint_to_a_missing_csys",
+                  model_with(R"({"id": 11, "type": "component", "model": "P", "constrained": true,
+                      "constraint": {"csys": "CS0", "assembly": "TOP", "path": [12], "target": "CS5"}},
+                      {"id": 12, "type": "component", "model": "P"})"),
+                  ": model 'TOP', feature 11: constraint: model 'P' has no coordinate system 'CS5'"},
+        WrongFile{"a_constraint_through_a_missing_component",
+                  model_with(R"({"id": 11, "type": "component", "model": "P", "constrained": true,
+                      "constraint": {"csys": "CS0", "assembly": "TOP", "path": [13], "target": "CS0"}})"),
+                  ": model 'TOP', feature 11: constraint: model 'TOP' has no component 13"},
+        WrongFile{"a_model_name_of_another_type",
+                  R"({"models": [{"name": 5, "type": "part"}]})",
+                  ": models[0]: \"name\" must be a non-empty string"},
+        WrongFile{"current_of_another_type",
+                  R"({"models": [], "current": 1})", ": \"current\" must be a model name or null"},
+        WrongFile{"truncated_json",
+                  "{\"models\": [\n  {\"name\": \"P\", \"type\": \"pa",
+                  ":2: bad JSON: parse error at line 2, column 28: syntax error while parsing "
+                  "value - invalid string: missing closing quote; last read: '\"pa'"},
+        WrongFile{"bytes_that_are_not_utf8",
+                  "{\"models\": [{\"name\": \"P\xff\xfe\", \"type\": \"part\"}]}",
+                  ":1: bad JSON: parse error at line 1, column 24: syntax error while parsing "
+                  "value - invalid string: ill-formed UTF-8 byte; last read: '\"P\\xFF'"}),
+    [](const ::testing::TestParamInfo<WrongFile> &info) { return info.param.name; });
 
 TEST(ModelFunctions, current_model_answers_bad_context_without_one_and_leaves_the_output) {
     host::Host h;

@@ -136,6 +136,36 @@ TEST_F(ElemtreeBuild, a_failure_on_the_fourth_row_returns_at_once_and_leaves_not
     EXPECT_EQ(host_.outstanding_handles(), 0u);
 }
 
+// A child that the host will not add is no success: the build answers the
+// host's status, keeps the caller's variable and takes back what it made.
+TEST_F(ElemtreeBuild, a_failing_add_answers_its_status_and_leaves_nothing) {
+    ElemTemplateRow rows[] = {row(0, 1), row(1, 2, PRO_VALUE_TYPE_INT), row(1, 3),
+                              row(2, 4, PRO_VALUE_TYPE_DOUBLE), row(1, 5, PRO_VALUE_TYPE_INT)};
+    faults().fail("ProElemtreeElementAdd", 3, PRO_TK_BAD_CONTEXT);   // row 4 under row 3
+    ProElement sentinel = reinterpret_cast<ProElement>(0x5a5a);
+    ProElement tree = sentinel;
+    EXPECT_EQ(elemtree_build_from_template(rows, 5, nullptr, &tree), PRO_TK_BAD_CONTEXT);
+    EXPECT_EQ(tree, sentinel);
+    EXPECT_EQ(log().count("ProElementAlloc"), 4u);   // the fifth row is never started
+    EXPECT_EQ(host_.outstanding_handles(), 0u);
+
+    // Under a root the caller gave, the failing row's element is taken back and
+    // the rows added before it stay with that root.
+    ProElement root = nullptr;
+    ASSERT_EQ(ProElementAlloc(100, &root), PRO_TK_NO_ERROR);
+    ElemTemplateRow children[] = {row(1, 10), row(1, 11, PRO_VALUE_TYPE_INT)};
+    faults().clear();
+    faults().fail("ProElemtreeElementAdd", 2, PRO_TK_GENERAL_ERROR);
+    tree = nullptr;
+    EXPECT_EQ(elemtree_build_from_template(children, 2, root, &tree), PRO_TK_GENERAL_ERROR);
+    EXPECT_EQ(tree, nullptr);
+    auto snapshot = elements().snapshot(root);
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(child_ids(*snapshot), (std::vector<ProElemId>{10}));
+    ProElementFree(&root);
+    EXPECT_EQ(host_.outstanding_handles(), 0u);
+}
+
 // Every host call of a build failing in turn: the status comes back, the
 // caller's variable keeps its value and nothing of the unfinished tree is
 // left behind.
@@ -144,7 +174,7 @@ TEST_F(ElemtreeBuild, any_failing_call_leaves_no_element_or_value_behind) {
                               row(2, 606), row(3, 607, PRO_VALUE_TYPE_INT),
                               row(3, 608, PRO_VALUE_TYPE_DOUBLE), row(1, 611, PRO_VALUE_TYPE_INT)};
     const char *functions[] = {"ProElementAlloc", "ProValueAlloc", "ProValueDataSet",
-                               "ProElementValueSet"};
+                               "ProElementValueSet", "ProElemtreeElementAdd"};
     for (const char *function : functions) {
         for (int nth = 1;; nth++) {
             SCOPED_TRACE(std::string(function) + " call " + std::to_string(nth));
@@ -224,6 +254,23 @@ TEST_F(ElemtreeFetch, a_failing_fetch_passes_its_status_on) {
     ProElement element = nullptr;
     EXPECT_EQ(elemtree_element_get(tree_, path, 1, &element), PRO_TK_GENERAL_ERROR);
     EXPECT_EQ(elements().counts().paths, 0u);
+}
+
+// Without its items a path would lead the host elsewhere (to the root): a
+// path that cannot be made or filled is a failed fetch.
+TEST_F(ElemtreeFetch, a_path_that_cannot_be_made_or_filled_fetches_nothing) {
+    for (const char *function : {"ProElempathAlloc", "ProElempathDataSet"}) {
+        SCOPED_TRACE(function);
+        faults().clear();
+        log().clear();
+        faults().fail(function, 1, PRO_TK_BAD_CONTEXT);
+        ProElempathItem path[] = {{PRO_ELEM_PATH_ITEM_TYPE_ID, 605}};
+        ProElement element = nullptr;
+        EXPECT_EQ(elemtree_element_get(tree_, path, 1, &element), PRO_TK_BAD_CONTEXT);
+        EXPECT_EQ(element, nullptr);
+        EXPECT_EQ(log().count("ProElemtreeElementGet"), 0u);
+        EXPECT_EQ(elements().counts().paths, 0u);
+    }
 }
 
 TEST_F(ElemtreeFetch, value_replacement_frees_the_old_value_and_sets_the_new) {

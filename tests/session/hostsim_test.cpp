@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,14 +74,35 @@ protected:
 
 const char kDemoMenu[] = "menu demo: demo | 名前設定. | 四捨五入. | 拘束配置. | QUIT";
 
+const std::vector<std::string> kDefaultModels = {
+    "model TOP: assembly (current)", "model LAYOUT: part", "model BRACKET: part",
+    "model SUB: assembly", "model BOLT: part"};
+
+std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string> &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 TEST_F(Hostsim, without_arguments_runs_the_default_session) {
     Result r = run({});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    // The menu as the add-in opened it, the add-in's closing line at unload,
-    // then the summary of the models.
+    // The whole road of a placement: each event echoed before what it
+    // causes, the placement's reports and its success, the add-in's closing
+    // line at unload, then what changed (the component constrained to the
+    // new coordinate system without moving) and the summary of the models.
     EXPECT_EQ(r.out_lines(),
-              (std::vector<std::string>{kDemoMenu, "demo END ", "model TOP: assembly (current)"}));
+              joined({"> press demo", kDemoMenu, "> pick 拘束配置.",
+                      "message: パッケージ状態の構成部品を選択してください.",
+                      "> select BRACKET",
+                      "message: (Rx,Ry,Rz)=(10.00000 20.00000 30.00000)",
+                      "message: ( X, Y, Z)=(120.00000 -45.00000 60.00000)",
+                      "message: 選択した構成部品は無拘束のパッケージ状態です.",
+                      "message: パッケージ構成部品を座標CS1へ配置成功しました.",
+                      "> pick QUIT", "> quit", "demo END ",
+                      "new csys LAYOUT/CS1: Rx 10 Ry 20 Rz 30 X 120 Y -45 Z 60",
+                      "component TOP/BRACKET#12: constrained to LAYOUT/CS1, moved 0 (0°)"},
+                     kDefaultModels));
 }
 
 TEST_F(Hostsim, runs_a_model_file_and_dumps_it_in_the_same_format) {
@@ -87,7 +111,8 @@ TEST_F(Hostsim, runs_a_model_file_and_dumps_it_in_the_same_format) {
     std::string script = dir_.write("s.txt", "# open and close\npress demo\n\npick QUIT\n");
     Result r = run({"--model", model, "--script", script, "--dump", dir_.path("dump.json")});
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.out_lines(), (std::vector<std::string>{kDemoMenu, "demo END ",
+    EXPECT_EQ(r.out_lines(), (std::vector<std::string>{"> press demo", kDemoMenu, "> pick QUIT",
+                                                       "demo END ", "no change to the models",
                                                        "model TOP: assembly (current)",
                                                        "model BOLT: part"}));
     nlohmann::json dumped = nlohmann::json::parse(host::read_file(dir_.path("dump.json")).value_or(""));
@@ -98,7 +123,9 @@ TEST_F(Hostsim, runs_a_model_file_and_dumps_it_in_the_same_format) {
 TEST_F(Hostsim, reads_the_script_from_standard_input_as_events_are_needed) {
     Result r = run({"--script", "-"}, "press demo\n# typed by a person\npick demo\n");
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.out_lines().front(), kDemoMenu);
+    ASSERT_GE(r.out_lines().size(), 3u);
+    EXPECT_EQ(r.out_lines()[1], kDemoMenu);
+    EXPECT_EQ(r.out_lines()[2], "> pick demo");
 }
 
 TEST_F(Hostsim, quit_while_a_menu_waits_closes_it_and_unloads) {
@@ -107,7 +134,8 @@ TEST_F(Hostsim, quit_while_a_menu_waits_closes_it_and_unloads) {
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out_lines(),
-              (std::vector<std::string>{kDemoMenu, "demo END ", "model TOP: assembly (current)"}));
+              joined({"> press demo", kDemoMenu, "> quit", "demo END ", "no change to the models"},
+                     kDefaultModels));
     EXPECT_TRUE(fs::exists(dir_.path("dump.json")));
 }
 
@@ -116,7 +144,7 @@ TEST_F(Hostsim, quit_while_a_menu_waits_closes_it_and_unloads) {
 struct FailingRun {
     const char *name;
     const char *model;       // model file text; null: the default model
-    const char *script;      // script file text; null: no such file
+    std::optional<std::string> script;   // script file text; none: no such file
     std::string error;       // the error line, "FILE" and "DIR" standing for the paths
     bool exact;              // false: the line starts with error
     bool addin_ran;
@@ -131,7 +159,7 @@ TEST_P(HostsimFailure, prints_one_error_line_and_exits_2_dumping_nothing) {
     std::vector<std::string> args{"--dump", dir_.path("dump.json")};
     std::string model = c.model ? dir_.write("m.json", c.model) : "";
     if (c.model) args.insert(args.end(), {"--model", model});
-    std::string script = c.script ? dir_.write("s.txt", c.script) : dir_.path("none.txt");
+    std::string script = c.script ? dir_.write("s.txt", *c.script) : dir_.path("none.txt");
     args.insert(args.end(), {"--script", script});
 
     std::string want = c.error;
@@ -166,7 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailingRun{"bad_json", "{\n  \"models\": [\n    oops\n  ]\n}", "press demo\n",
                    "MODEL:3: bad JSON", false, false},
-        FailingRun{"missing_script", nullptr, nullptr, "SCRIPT: cannot read the script", true, false},
+        FailingRun{"missing_script", nullptr, std::nullopt, "SCRIPT: cannot read the script", true,
+                   false},
         FailingRun{"unknown_script_line", nullptr, "press demo\n\njump now\n",
                    "SCRIPT:3: unknown event 'jump'", true, false},
         FailingRun{"pick_of_a_missing_button", nullptr, "press demo\npick NOPE\npick QUIT\n",
@@ -179,8 +208,147 @@ INSTANTIATE_TEST_SUITE_P(
         FailingRun{"pick_at_the_top_level", nullptr, "pick QUIT\n",
                    "SCRIPT:1: 'pick' comes while no menu or entry waits for it", true, true},
         FailingRun{"unknown_push_button", nullptr, "press other\n",
-                   "SCRIPT:1: no push button 'other' on the menu bar", true, true}),
+                   "SCRIPT:1: no push button 'other' on the menu bar", true, true},
+        FailingRun{"number_beyond_the_double_range",
+                   "{\"models\": [\n  {\"name\": \"P\", \"type\": \"part\", \"features\": [\n"
+                   "    {\"id\": 1, \"type\": \"csys\", \"name\": \"CS0\", \"frame\": {\"rotate\": [0, 1e400, 0]}}]}]}",
+                   "press demo\n", "MODEL:3: bad JSON: number overflow parsing '1e400'", true, false},
+        FailingRun{"component_cycle",
+                   R"({"models": [{"name": "A", "type": "assembly", "features": [
+                       {"id": 1, "type": "component", "model": "B"}]},
+                       {"name": "B", "type": "assembly", "features": [
+                       {"id": 2, "type": "component", "model": "A"}]}]})",
+                   "press demo\n", "MODEL: model 'B', feature 2: component cycle: A -> B -> A",
+                   true, false},
+        FailingRun{"wrong_type_in_a_feature",
+                   R"({"models": [{"name": "A", "type": "assembly", "features": [{"id": 1,
+                       "type": "component", "model": ["B"]}]}]})",
+                   "press demo\n", "MODEL: model 'A', feature 1: \"model\" must be a string",
+                   true, false},
+        FailingRun{"bytes_that_are_not_utf8_in_a_pick", nullptr, "press demo\npick \xff\xfeX\n",
+                   "SCRIPT:2: menu demo has no button '\\xFF\\xFEX'", true, true},
+        FailingRun{"a_long_pick_shown_cut", nullptr,
+                   "press demo\npick " + std::string(300, 'x') + "\n",
+                   "SCRIPT:2: menu demo has no button '" + std::string(200, 'x') + "...'", true, true},
+        FailingRun{"a_long_unknown_event_shown_cut", nullptr, std::string(300, 'e') + " now\n",
+                   "SCRIPT:1: unknown event '" + std::string(200, 'e') + "...'", true, false}),
     [](const ::testing::TestParamInfo<FailingRun> &info) { return info.param.name; });
+
+// Awkward doubles in a rigid frame and a placement: the sign of a zero, the
+// ends of the double range, seventeen digits.
+const char kAwkwardModel[] = R"({"current": "TOP", "models": [
+  {"name": "TOP", "type": "assembly", "features": [
+    {"id": 11, "type": "component", "name": "PART", "model": "部品", "constrained": true,
+     "placement": {"matrix": [[1, -0.0, 1e-300, 0], [0, 1, 0, -0.0], [0, 0, 1, 0],
+                              [0.1, 1e308, 5e-324, 1]]}},
+    {"id": 12, "type": "component", "model": "部品",
+     "placement": {"rotate": [-170, 45, -100], "translate": [0.30000000000000004, -2.2250738585072014e-308, 3]}}]},
+  {"name": "部品", "type": "part", "features": [
+    {"id": 1, "type": "csys", "name": "CS0", "status": "suppressed",
+     "frame": {"rotate": [10, 20, 30], "translate": [120, -45, 60]}, "offsets": [10, 20, 30, 120, -45, 60]},
+    {"id": 2, "type": 917, "name": "OTHER", "status": 7}]}]})";
+
+TEST_F(Hostsim, a_dump_read_back_dumps_the_same_bytes) {
+    for (const char *model : {kAwkwardModel, static_cast<const char *>(nullptr)}) {
+        SCOPED_TRACE(model ? "awkward doubles" : "the default model");
+        std::vector<std::string> args{"--dump", dir_.path("first.json"), "--script",
+                                      dir_.write("s.txt", "quit\n")};
+        if (model) args.insert(args.end(), {"--model", dir_.write("m.json", model)});
+        Result first = run(args);
+        ASSERT_EQ(first.exit_code, 0) << first.err;
+        Result second = run({"--model", dir_.path("first.json"), "--dump", dir_.path("second.json"),
+                             "--script", dir_.path("s.txt")});
+        ASSERT_EQ(second.exit_code, 0) << second.err;
+        std::string a = host::read_file(dir_.path("first.json")).value_or("a");
+        std::string b = host::read_file(dir_.path("second.json")).value_or("b");
+        EXPECT_EQ(a, b);
+        EXPECT_EQ(first.out, second.out);
+        if (model) {
+            // The matrix as written, every bit kept.
+            nlohmann::json dumped = nlohmann::json::parse(a);
+            const nlohmann::json &m = dumped["models"][0]["features"][0]["placement"]["matrix"];
+            EXPECT_TRUE(std::signbit(m[0][1].get<double>()));
+            EXPECT_EQ(m[0][2].get<double>(), 1e-300);
+            EXPECT_EQ(m[3][1].get<double>(), 1e308);
+            EXPECT_EQ(m[3][2].get<double>(), 5e-324);
+            EXPECT_EQ(dumped["models"][1]["features"][1]["status"], 7);
+        }
+    }
+}
+
+TEST_F(Hostsim, with_a_part_current_the_three_commands_are_off) {
+    std::string model = dir_.write("m.json", R"({"current": "BOLT", "models": [
+        {"name": "BOLT", "type": "part", "features": [{"id": 1, "type": "csys", "name": "CS0"}]}]})");
+    Result r = run({"--model", model, "--script", dir_.write("s.txt", "press demo\npick QUIT\n")});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out_lines(),
+              (std::vector<std::string>{"> press demo",
+                                        "menu demo: demo | 名前設定. (off) | 四捨五入. (off) | "
+                                        "拘束配置. (off) | QUIT",
+                                        "> pick QUIT", "demo END ", "no change to the models",
+                                        "model BOLT: part (current)"}));
+}
+
+TEST_F(Hostsim, each_event_is_echoed_before_what_it_causes) {
+    std::string script = dir_.write("s.txt", "press demo\n  pick   demo  \npress demo\nquit\n");
+    Result r = run({"--script", script});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out_lines(),
+              joined({"> press demo", kDemoMenu, "> pick demo", "> press demo", kDemoMenu,
+                      "> quit", "demo END ", "no change to the models"},
+                     kDefaultModels));
+
+    // Bytes that are not UTF-8 are echoed as \xNN, the rest as it is.
+    Result bad = run({"--script", dir_.write("s.txt", "press demo\npick \xff配置\n")});
+    EXPECT_EQ(bad.exit_code, 2);
+    ASSERT_GE(bad.out_lines().size(), 3u);
+    EXPECT_EQ(bad.out_lines()[2], "> pick \\xFF配置");
+}
+
+TEST_F(Hostsim, a_dump_that_cannot_be_written_is_refused_before_the_session) {
+    struct Case {
+        std::string dump;
+        std::string why;
+    };
+    const Case cases[] = {
+        {dir_.path(), "is a directory"},
+        {dir_.path("none/after.json"),
+         "there is no directory " + dir_.path("none") + " to write it in"},
+        {dir_.write("file", "") + "/after.json",
+         "there is no directory " + dir_.path("file") + " to write it in"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.dump);
+        Result r = run({"--dump", c.dump});
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_EQ(r.err, c.dump + ": cannot write the dump: " + c.why + "\n");
+        EXPECT_EQ(r.out, "");   // the add-in never ran
+    }
+}
+
+TEST_F(Hostsim, directories_are_neither_models_nor_scripts) {
+    Result model = run({"--model", dir_.path()});
+    EXPECT_EQ(model.exit_code, 2);
+    EXPECT_EQ(model.err, dir_.path() + ": is a directory, not a model file\n");
+    EXPECT_EQ(model.out, "");
+    Result script = run({"--script", dir_.path()});
+    EXPECT_EQ(script.exit_code, 2);
+    EXPECT_EQ(script.err, dir_.path() + ": is a directory, not a script\n");
+    EXPECT_EQ(script.out, "");
+}
+
+TEST_F(Hostsim, a_language_without_its_text_files_reports_them_missing) {
+    // The add-in ships Japanese texts only: in English the host finds no menu
+    // file and says so when the add-in asks for it.
+    Result r = run({"--lang", "usascii", "--script", dir_.write("s.txt", "press demo\nquit\n")});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    std::vector<std::string> out = r.out_lines();
+    const std::string missing_menu =
+        std::string("host: menu file not found: ") + DEMO_ADDIN_DIR + "/text/menus/demo.mnu";
+    auto press = std::find(out.begin(), out.end(), "> press demo");
+    ASSERT_NE(press, out.end()) << r.out;
+    EXPECT_NE(std::find(press, out.end(), missing_menu), out.end()) << r.out;
+}
 
 TEST_F(Hostsim, a_missing_model_file_is_named) {
     Result r = run({"--model", dir_.path("none.json")});

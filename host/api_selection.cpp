@@ -1,0 +1,105 @@
+// The host functions of selections (host/selection.h says what a selection
+// is and who owns it).
+//
+// ProSelect picks in the current model: the option, the maximum count, the
+// initial selections, the environment and the actions are not read, and one
+// pick ends the selection, so a selection that succeeds answers a list of one.
+#include <string>
+
+#include "api.h"
+#include "api_text.h"
+#include "comppaths.h"
+#include "host.h"
+#include "items.h"
+#include "selection.h"
+
+namespace host {
+
+namespace {
+
+using namespace logtext;
+
+Host &served() { return *Host::current(); }
+
+ProError select_items(const char *option, int max_count, ProSelection *, ProSelFunctions *functions,
+                      void *, void *, ProSelection **selections, int *count) {
+    if (auto s = enter("ProSelect", {str(option), num(max_count),
+                                     set_or_null(functions && functions->post_filter)}))
+        return *s;
+    if (!selections || !count) return PRO_TK_BAD_INPUTS;
+    Host &h = served();
+    ProMdl current = h.models().current();
+    if (!current) return PRO_TK_BAD_CONTEXT;
+    ProError status = run_selection(h.session(), h.models(), h.selections(), current,
+                                    functions ? functions->post_filter : nullptr);
+    if (status != PRO_TK_NO_ERROR) return status;
+    *selections = h.selections().list();
+    *count = int(h.selections().list_size());
+    return PRO_TK_NO_ERROR;
+}
+
+// The item must name a model, feature or coordinate system of the host; a
+// path must walk from its owner down to the item's model.
+ProError selection_alloc(ProAsmcomppath *p, ProModelitem *i, ProSelection *out) {
+    if (auto s = enter("ProSelectionAlloc", {path(p), item(i)})) return *s;
+    Host &h = served();
+    if (!i || !out || !find_item(h.models(), *i)) return PRO_TK_BAD_INPUTS;
+    Selection selection;
+    selection.item = *i;
+    if (p) {
+        selection.path = path_from_record(*p);
+        std::optional<PathEnd> end =
+            selection.path ? walk_path(h.models(), *selection.path) : std::nullopt;
+        if (!end || end->model != i->owner) return PRO_TK_BAD_INPUTS;
+    }
+    *out = h.selections().add(std::move(selection));
+    return PRO_TK_NO_ERROR;
+}
+
+// The host's own selections (ProSelect's list) are refused with
+// PRO_TK_BAD_CONTEXT and stay as they are.
+ProError selection_free(ProSelection *variable) {
+    if (auto s = enter("ProSelectionFree", {variable ? selection(*variable) : "null"})) return *s;
+    if (!variable) return PRO_TK_BAD_INPUTS;
+    ProError status = served().selections().free(*variable);
+    if (status == PRO_TK_NO_ERROR) *variable = nullptr;
+    return status;
+}
+
+// A selection made without a path answers its item's owner and no ids.
+ProError selection_asmcomppath_get(ProSelection s, ProAsmcomppath *out) {
+    if (auto st = enter("ProSelectionAsmcomppathGet", {selection(s)})) return *st;
+    if (!s || !out) return PRO_TK_BAD_INPUTS;
+    const Selection *found = served().selections().find(s);
+    if (!found) return PRO_TK_INVALID_HANDLE;
+    path_to_record(found->effective_path(), out);
+    return PRO_TK_NO_ERROR;
+}
+
+ProError selection_modelitem_get(ProSelection s, ProModelitem *out) {
+    if (auto st = enter("ProSelectionModelitemGet", {selection(s)})) return *st;
+    if (!s || !out) return PRO_TK_BAD_INPUTS;
+    const Selection *found = served().selections().find(s);
+    if (!found) return PRO_TK_INVALID_HANDLE;
+    *out = found->item;
+    return PRO_TK_NO_ERROR;
+}
+
+template <class Fn>
+void *entry(Fn fn) {
+    return reinterpret_cast<void *>(fn);
+}
+
+}  // namespace
+
+std::vector<ApiEntry> selection_api() {
+    return {
+        {"ProSelect",                  entry<ProHostProSelectFn>(select_items)},
+        {"ProSelectionAlloc",          entry<ProHostProSelectionAllocFn>(selection_alloc)},
+        {"ProSelectionFree",           entry<ProHostProSelectionFreeFn>(selection_free)},
+        {"ProSelectionAsmcomppathGet", entry<ProHostProSelectionAsmcomppathGetFn>(selection_asmcomppath_get)},
+        {"ProSelectionModelitemGet",   entry<ProHostProSelectionModelitemGetFn>(selection_modelitem_get)},
+    };
+}
+
+}  // namespace host

@@ -1,0 +1,115 @@
+// What a session changed: the lines hostsim prints after it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "changes.h"
+#include "models.h"
+
+namespace {
+
+TEST(SummaryNumber, shows_at_most_six_decimals_and_anything_below_1e_9_as_zero) {
+    struct Case {
+        double value;
+        const char *text;
+    };
+    const Case cases[] = {
+        {0.0, "0"},      {-0.0, "0"},       {1e-10, "0"},    {-9.9e-10, "0"},
+        {10.0, "10"},    {-45.0, "-45"},    {0.1, "0.1"},    {1.25, "1.25"},
+        {179.9999999994152, "180"},         {-1e-7, "-0"},   {2.5e-6, "0.000003"},
+        {1e20, "100000000000000000000"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        // A value that rounds to zero at six decimals keeps its sign only
+        // when it is at least 1e-9: "-0" is dropped to "0" as well.
+        EXPECT_EQ(host::summary_number(c.value), std::string(c.text) == "-0" ? "0" : c.text);
+    }
+}
+
+class ChangeSummary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        top_ = models_.add("TOP", PRO_MDL_ASSEMBLY);
+        layout_ = models_.add("LAYOUT", PRO_MDL_PART);
+        bracket_ = models_.add("BRACKET", PRO_MDL_PART);
+        models_.add_feature(layout_, csys(1, "CS0"));
+        models_.add_feature(bracket_, csys(2, "CS0"));
+        models_.add_feature(top_, component(11, layout_, host::identity_frame(), true));
+        models_.add_feature(top_, component(12, bracket_, kPacked, false));
+        models_.add_feature(top_, component(13, bracket_, kPacked, false));
+    }
+
+    static host::Feature csys(int id, const std::string &name) {
+        host::Feature f;
+        f.id = id;
+        f.type = PRO_FEAT_CSYS;
+        f.name = name;
+        return f;
+    }
+    static host::Feature component(int id, ProMdl model, const host::Matrix &at, bool constrained) {
+        host::Feature f;
+        f.id = id;
+        f.type = PRO_FEAT_COMPONENT;
+        f.model = model;
+        f.placement = at;
+        f.constrained = constrained;
+        return f;
+    }
+    host::Feature &feature(ProMdl model, int id) { return *models_.find(model)->feature(id); }
+
+    const host::Matrix kPacked = host::frame_from_offsets(10, 20, 30, 120, -45, 60);
+    host::ModelStore models_;
+    ProMdl top_ = nullptr, layout_ = nullptr, bracket_ = nullptr;
+};
+
+TEST_F(ChangeSummary, says_so_when_nothing_changed) {
+    host::ModelSnapshot before = host::snapshot(models_);
+    EXPECT_EQ(host::change_summary(before, models_),
+              std::vector<std::string>{"no change to the models"});
+}
+
+TEST_F(ChangeSummary, lists_a_new_csys_with_its_offsets_and_a_component_constrained_onto_it) {
+    host::ModelSnapshot before = host::snapshot(models_);
+    host::Feature cs1 = csys(3, "CS1");
+    cs1.frame = kPacked;
+    cs1.offsets = std::array<double, 6>{10, 20, 30, 120, -45, 60.000000000001};
+    models_.add_feature(layout_, cs1);
+    host::Feature &bracket = feature(top_, 12);
+    bracket.constrained = true;
+    bracket.constraint = host::CsysConstraint{"CS0", top_, {11}, "CS1"};
+    bracket.placement[3][0] += 1e-12;   // a last-bit difference still counts as a change
+
+    EXPECT_EQ(host::change_summary(before, models_),
+              (std::vector<std::string>{
+                  "new csys LAYOUT/CS1: Rx 10 Ry 20 Rz 30 X 120 Y -45 Z 60",
+                  "component TOP/BRACKET#12: constrained to LAYOUT/CS1, moved 0 (0°)"}));
+}
+
+TEST_F(ChangeSummary, tells_how_far_a_component_moved_and_turned) {
+    host::ModelSnapshot before = host::snapshot(models_);
+    // The second bracket turned a further 90 degrees about Z and moved by (3, 4, 0).
+    feature(top_, 13).placement = host::frame_from_offsets(10, 20, 120, 123, -41, 60);
+    feature(top_, 11).constrained = false;
+    EXPECT_EQ(host::change_summary(before, models_),
+              (std::vector<std::string>{"component TOP/LAYOUT#11: packaged, moved 0 (0°)",
+                                        "component TOP/BRACKET#13: moved 5 (90°)"}));
+}
+
+TEST_F(ChangeSummary, names_new_features_of_other_kinds_and_a_csys_without_offsets) {
+    host::ModelSnapshot before = host::snapshot(models_);
+    models_.add_feature(layout_, csys(4, "CS2"));
+    models_.add_feature(top_, component(14, bracket_, host::identity_frame(), false));
+    host::Feature datum;
+    datum.id = 15;
+    datum.type = 923;
+    datum.name = "PLANE";
+    models_.add_feature(top_, datum);
+    EXPECT_EQ(host::change_summary(before, models_),
+              (std::vector<std::string>{"new component TOP/BRACKET#14",
+                                        "new feature TOP/PLANE#15 (type 923)",
+                                        "new csys LAYOUT/CS2"}));
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+// Input quoted in the host's error lines stays one line of UTF-8.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "report.h"
+
+namespace {
+
+TEST(ShownInput, keeps_utf8_and_writes_other_bytes_and_controls_as_hex) {
+    struct Case {
+        std::string input;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"BRACKET", "BRACKET"},
+        {"拘束配置.", "拘束配置."},
+        {"\xff", "\\xFF"},
+        {"a\nb\tc\x7f", "a\\x0Ab\\x09c\\x7F"},
+        {"\xc0\x80", "\\xC0\\x80"},               // an overlong NUL
+        {"\xed\xa0\x80", "\\xED\\xA0\\x80"},       // a surrogate
+        {"\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},   // above U+10FFFF
+        {"\xe6\x8b", "\\xE6\\x8B"},               // a character cut short
+        {"\xa4\xa2", "\\xA4\\xA2"},               // EUC-JP bytes
+        {"😀", "😀"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(host::shown_input(c.input), c.shown);
+        EXPECT_EQ(host::escape_bytes(c.input), c.shown);
+    }
+}
+
+TEST(ShownInput, shows_at_most_200_characters_counting_each_character_once) {
+    EXPECT_EQ(host::shown_input(std::string(200, 'x')), std::string(200, 'x'));
+    EXPECT_EQ(host::shown_input(std::string(201, 'x')), std::string(200, 'x') + "...");
+    std::string japanese;
+    for (int i = 0; i < 250; i++) japanese += "座";
+    std::string first200;
+    for (int i = 0; i < 200; i++) first200 += "座";
+    EXPECT_EQ(host::shown_input(japanese), first200 + "...");
+    EXPECT_EQ(host::shown_input(std::string(300, '\xff')).size(), 200 * 4 + 3);
+    EXPECT_EQ(host::escape_bytes(std::string(300, 'x')), std::string(300, 'x'));
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// Finding a coordinate system of a solid by its name, case aside.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "csys_lookup.h"
+#include "placement_fixture.h"
+
+namespace {
+
+class CsysLookup : public PlacementTest {
+protected:
+    // A part with coordinate systems of these names, ids 1, 2, ... in order.
+    ProMdl part(const std::vector<std::string> &names) {
+        return model_with_csys("PLATE", PRO_MDL_PART, names);
+    }
+    ProModelitem prefilled() {
+        ProModelitem item;
+        item.type = 77;
+        item.id = 88;
+        item.owner = nullptr;
+        return item;
+    }
+};
+
+TEST_F(CsysLookup, finds_a_name_that_differs_only_in_case) {
+    const struct {
+        const char *what;
+        std::vector<std::string> names;
+        const char16_t *wanted;
+        int id;
+    } cases[] = {
+        {"lower case finds CS0", {"ORIGIN", "CS0"}, u"cs0", 2},
+        {"exact", {"CS0", "CS1"}, u"CS1", 2},
+        {"two that differ in case: the first visited", {"X", "cs0", "CS0"}, u"Cs0", 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        models().clear();
+        log().clear();
+        ProMdl solid = part(c.names);
+        ProModelitem item = prefilled();
+        ASSERT_EQ(find_csys_by_name(solid, c.wanted, &item), PRO_TK_NO_ERROR);
+        EXPECT_EQ(item.type, PRO_CSYS);
+        EXPECT_EQ(item.id, c.id);
+        EXPECT_EQ(item.owner, solid);
+        // The filter converts each visited one, the action the match once more,
+        // and the visit stops there.
+        EXPECT_EQ(log().count("ProCsysToGeomitem"), std::size_t(c.id + 1));
+        EXPECT_EQ(log().count("ProModelitemNameGet"), std::size_t(c.id));
+    }
+}
+
+TEST_F(CsysLookup, a_name_no_csys_bears_leaves_the_item_untouched) {
+    const struct {
+        const char *what;
+        std::vector<std::string> names;
+        const char16_t *wanted;
+    } cases[] = {
+        {"other names", {"CS1", "CS01"}, u"CS0"},
+        {"a longer name", {"CS0"}, u"CS0X"},
+        {"no csys at all", {}, u"CS0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        models().clear();
+        ProMdl solid = part(c.names);
+        ProModelitem item = prefilled();
+        EXPECT_NE(find_csys_by_name(solid, c.wanted, &item), PRO_TK_NO_ERROR);
+        EXPECT_EQ(item.type, 77);
+        EXPECT_EQ(item.id, 88);
+        EXPECT_EQ(item.owner, nullptr);
+    }
+}
+
+TEST_F(CsysLookup, a_name_the_host_cannot_find_passes_the_csys_over) {
+    ProMdl solid = part({"CS0", "cs0"});
+    faults().fail("ProModelitemNameGet", 1, PRO_TK_E_NOT_FOUND);
+    ProModelitem item = prefilled();
+    ASSERT_EQ(find_csys_by_name(solid, u"CS0", &item), PRO_TK_NO_ERROR);
+    EXPECT_EQ(item.id, 2);
+}
+
+// Any other failure, in the filter or in the action, is no match.
+TEST_F(CsysLookup, another_host_failure_finds_nothing) {
+    const struct {
+        const char *function;
+        int nth;
+    } cases[] = {{"ProModelitemNameGet", 1}, {"ProCsysToGeomitem", 1},
+                 {"ProCsysToGeomitem", 2},   {"ProSolidCsysVisit", 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.function) + " call " + std::to_string(c.nth));
+        models().clear();
+        faults().clear();
+        ProMdl solid = part({"CS0"});
+        faults().fail(c.function, c.nth, PRO_TK_GENERAL_ERROR);
+        ProModelitem item = prefilled();
+        EXPECT_NE(find_csys_by_name(solid, u"CS0", &item), PRO_TK_NO_ERROR);
+        EXPECT_EQ(item.id, 88);
+    }
+}
+
+// The filter converts a handle by the search item's type: a csys, an axis or
+// a surface; any other type is answered without a host call.
+TEST_F(CsysLookup, the_filter_converts_by_the_search_items_type) {
+    ProMdl solid = part({"CS0"});
+    const struct {
+        ProType type;
+        const char *conversion;
+    } cases[] = {{PRO_CSYS, "ProCsysToGeomitem"},
+                 {PRO_AXIS, "ProAxisToGeomitem"},
+                 {PRO_SURFACE, "ProSurfaceToGeomitem"},
+                 {PRO_FEATURE, nullptr}};
+    const ProCsys handle = reinterpret_cast<ProCsys>(0x4321);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        log().clear();
+        ProModelitem search{c.type, 0, solid};
+        CsysSearchRecord record{&search, u"CS0"};
+        ProError status = csys_name_filter(handle, &record);
+        if (!c.conversion) {
+            EXPECT_EQ(status, PRO_TK_GENERAL_ERROR);
+            EXPECT_TRUE(log().records().empty());
+        } else {
+            EXPECT_EQ(log().count(c.conversion), 1u);
+        }
+        EXPECT_EQ(search.id, 0);   // the filter never writes the record
+    }
+}
+
+TEST_F(CsysLookup, copying_the_item_stops_the_visit) {
+    ProModelitem search{PRO_CSYS, 0, nullptr};
+    CsysSearchRecord record{&search, u"CS0"};
+    ProMdl solid = part({"CS0"});
+    ProGeomitem found{PRO_CSYS, 5, solid};
+    EXPECT_EQ(geomitem_copy_stop(&found, PRO_TK_NO_ERROR, &record), PRO_TK_USER_ABORT);
+    EXPECT_EQ(search.type, PRO_CSYS);
+    EXPECT_EQ(search.id, 5);
+    EXPECT_EQ(search.owner, solid);
+}
+
+}  // namespace
