@@ -1,6 +1,8 @@
-// The stand-in host's platform seam on Linux: dlopen, '/' paths, iconv.
+// The stand-in host's platform seam on Linux: dlopen, '/' paths, access(2),
+// iconv.
 #include <dlfcn.h>
 #include <iconv.h>
+#include <unistd.h>
 
 #include <stdexcept>
 
@@ -75,6 +77,10 @@ const char *const addin_library_name = "libdemo.so";
 const char path_separator = '/';
 
 bool is_path_separator(char c) { return c == '/'; }
+
+bool may_write(const std::string &path, bool directory) {
+    return access(path.c_str(), directory ? W_OK | X_OK : W_OK) == 0;
+}
 
 bool convert_char(Encoding from, Encoding to, const char *data, std::size_t size,
                   std::string &out) {

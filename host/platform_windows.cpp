@@ -60,6 +60,13 @@ const char path_separator = '\\';
 
 bool is_path_separator(char c) { return c == '\\' || c == '/'; }
 
+bool may_write(const std::string &path, bool) {
+    // A file or directory that is not read-only (Windows keeps no execute
+    // right on directories).
+    const std::u16string wide = utf16_from_utf8(path);
+    return _waccess(reinterpret_cast<const wchar_t *>(wide.c_str()), 2) == 0;
+}
+
 namespace {
 
 constexpr unsigned char kJisX0212Shift = 0x8F;
