@@ -7,8 +7,8 @@
 #include <iostream>
 #include <string>
 
-#include "loader.h"
 #include "host_platform.h"
+#include "loader.h"
 #include "program.h"
 
 namespace {
