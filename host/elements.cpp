@@ -394,21 +394,18 @@ HandleCounts ElementStore::counts() const {
 
 std::string ElementStore::describe(const void *handle) const {
     if (!handle) return "null";
+    // A handle of one of the three tables, live or stale, by its kind and serial.
+    auto named = [&](const auto &table, const char *prefix, std::string *out) {
+        if (!table.marks(handle)) return false;
+        *out = prefix + std::to_string(table.serial(handle)) +
+               (table.find(handle) ? "" : " (stale)");
+        return true;
+    };
+    std::string name;
+    if (named(elements_, "elem#", &name) || named(values_, "value#", &name) ||
+        named(paths_, "path#", &name))
+        return name;
     auto key = reinterpret_cast<std::uintptr_t>(handle);
-    auto tag = static_cast<std::uint32_t>(key >> 32);
-    auto serial = std::to_string(key & 0xFFFFFFFFu);
-    struct Kind {
-        std::uint32_t tag;
-        const char *prefix;
-        bool live;
-    };
-    const Kind kinds[] = {
-        {kElementTag, "elem#", elements_.find(handle) != nullptr},
-        {kValueTag, "value#", values_.find(handle) != nullptr},
-        {kElempathTag, "path#", paths_.find(handle) != nullptr},
-    };
-    for (const Kind &k : kinds)
-        if (k.tag == tag) return k.prefix + serial + (k.live ? "" : " (stale)");
     char hex[2 + 2 * sizeof key + 1];
     std::snprintf(hex, sizeof hex, "0x%llx", static_cast<unsigned long long>(key));
     return hex;

@@ -1,10 +1,12 @@
 // Text encodings of the stand-in host.
 //
 // The add-in's narrow strings are EUC-JP, its wide strings UTF-16 (char16_t);
-// the call log, scripts and everything the host prints are UTF-8. These
-// conversions go through iconv. They never fail: a byte sequence that is not
-// valid in the source encoding becomes U+FFFD, and a character that the target
-// cannot hold becomes U+FFFD (UTF-8, UTF-16) or "?" (EUC-JP).
+// the call log, scripts and everything the host prints are UTF-8. ASCII
+// converts as it is, every other character through the platform's converter
+// (host_platform.h: iconv, or the system's code pages on Windows). They never
+// fail: a byte sequence that is not valid in the source encoding becomes
+// U+FFFD, and a character that the target cannot hold becomes U+FFFD (UTF-8,
+// UTF-16) or "?" (EUC-JP).
 #pragma once
 
 #include <string>

@@ -4,11 +4,16 @@
 // handles that are serial numbers with a tag, never addresses, so a freed
 // handle is never given out again and a stale or foreign one is found out
 // instead of being dereferenced.
+//
+// A handle is 32 bits wide whatever the word size: the tag's leading letter in
+// the high byte and a serial number from 1 in the low 24 bits. It is never
+// null, and it reads in a debugger as its kind (0x4D000001: "MDL" #1).
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 
 namespace host {
@@ -17,12 +22,16 @@ template <class Object>
 class HandleTable {
 public:
     // tag tells the tables apart: a handle of one kind is unknown to another.
-    explicit HandleTable(std::uint32_t tag) : tag_(tag) {}
+    // It names the kind in up to three letters ("MDL" as 0x4D444C); its
+    // leading letter marks the handles, so the tables of one host differ in it.
+    explicit HandleTable(std::uint32_t tag) : mark_(leading_byte(tag)) {}
 
     // Takes ownership of the object and answers its new handle.
     template <class Handle>
     Handle add(std::unique_ptr<Object> object) {
-        std::uintptr_t key = (std::uintptr_t(tag_) << 32) | ++serial_;
+        if (serial_ == kSerialMask)
+            throw std::length_error("a host handle table ran out of serial numbers");
+        std::uintptr_t key = (std::uintptr_t(mark_) << kSerialBits) | ++serial_;
         objects_.emplace(key, std::move(object));
         return reinterpret_cast<Handle>(key);
     }
@@ -50,6 +59,17 @@ public:
         return object;
     }
 
+    // Whether the handle is of this table's kind, live or not, and its serial.
+    template <class Handle>
+    bool marks(Handle handle) const {
+        auto key = reinterpret_cast<std::uintptr_t>(handle);
+        return key >> kSerialBits == mark_ && (key & kSerialMask) != 0;
+    }
+    template <class Handle>
+    static std::uint32_t serial(Handle handle) {
+        return std::uint32_t(reinterpret_cast<std::uintptr_t>(handle) & kSerialMask);
+    }
+
     std::size_t live() const { return objects_.size(); }
     void clear() { objects_.clear(); }
 
@@ -59,7 +79,16 @@ public:
     }
 
 private:
-    std::uint32_t tag_;
+    static constexpr int kSerialBits = 24;
+    static constexpr std::uint32_t kSerialMask = (std::uint32_t(1) << kSerialBits) - 1;
+
+    static std::uint8_t leading_byte(std::uint32_t tag) {
+        while (tag > 0xFF) tag >>= 8;
+        if (tag == 0) throw std::invalid_argument("a host handle table needs a non-zero tag");
+        return std::uint8_t(tag);
+    }
+
+    std::uint8_t mark_;
     std::uint32_t serial_ = 0;
     std::map<std::uintptr_t, std::unique_ptr<Object>> objects_;
 };

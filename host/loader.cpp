@@ -1,10 +1,9 @@
 #include "loader.h"
 
-#include <dlfcn.h>
-
 #include <cstring>
 
 #include "encoding.h"
+#include "host_platform.h"
 
 namespace host {
 
@@ -43,6 +42,12 @@ constexpr LanguageName kLanguages[] = {
 
 }  // namespace
 
+std::string addin_library_path(const std::string &addin_dir) {
+    if (!addin_dir.empty() && platform::is_path_separator(addin_dir.back()))
+        return addin_dir + platform::addin_library_name;
+    return addin_dir + platform::path_separator + platform::addin_library_name;
+}
+
 std::string status_name(ProError status) {
     for (const StatusName &s : kStatusNames)
         if (s.status == status) return s.name;
@@ -63,7 +68,7 @@ std::string language_name(int id) {
 
 Addin::~Addin() {
     if (entries_.terminate) entries_.terminate();
-    if (library_) dlclose(library_);
+    if (library_) platform::close_library(library_);
 }
 
 std::unique_ptr<Addin> Addin::load(const std::string &library, const HostSettings &settings,
@@ -74,22 +79,22 @@ std::unique_ptr<Addin> Addin::load(const std::string &library, const HostSetting
         if (error) *error = library + ": " + what;
         return nullptr;
     };
-    void *handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char *why = dlerror();
-        return fail(std::string("cannot load the add-in: ") + (why ? why : "unknown reason"));
-    }
+    std::string why;
+    void *handle = platform::open_library(library, &why);
+    if (!handle) return fail("cannot load the add-in: " + why);
     std::unique_ptr<Addin> addin(new Addin);
     addin->library_ = handle;   // closed by the destructor from here on
-    auto initialize = reinterpret_cast<ProUserInitializePlusFn>(dlsym(handle, "user_initialize_plus"));
-    auto terminate = reinterpret_cast<ProUserTerminatePlusFn>(dlsym(handle, "user_terminate_plus"));
+    auto initialize = reinterpret_cast<ProUserInitializePlusFn>(
+        platform::library_entry(handle, "user_initialize_plus"));
+    auto terminate = reinterpret_cast<ProUserTerminatePlusFn>(
+        platform::library_entry(handle, "user_terminate_plus"));
     if (!initialize) return fail("the add-in has no entry user_initialize_plus");
     if (!terminate) return fail("the add-in has no entry user_terminate_plus");
 
-    std::string dir = library.find('/') == std::string::npos
-                          ? "."
-                          : library.substr(0, library.rfind('/'));
-    if (dir.empty()) dir = "/";
+    std::size_t slash = library.size();
+    while (slash > 0 && !platform::is_path_separator(library[slash - 1])) slash--;
+    std::string dir = slash == 0 ? "." : library.substr(0, slash - 1);
+    if (dir.empty()) dir = library.substr(0, 1);   // the root
     addin->entries_.initialize = initialize;
     ProError rc = addin->run_initialize(dir, settings, resolve, error);
     if (status) *status = rc;

@@ -1,6 +1,7 @@
-// Loading an add-in as the host does: the library is opened with dlopen, its
-// entry user_initialize_plus is called with the start-up record, and at unload
-// user_terminate_plus is called and the library closed. The two entries may
+// Loading an add-in as the host does: the library is opened (dlopen, or
+// LoadLibraryW on Windows: host_platform.h), its entry user_initialize_plus is
+// called with the start-up record, and at unload user_terminate_plus is called
+// and the library closed. The two entries may
 // also be given directly (an add-in linked into the process).
 #pragma once
 
@@ -72,6 +73,10 @@ private:
     std::vector<char *> argv_;
     ProHostStartup startup_{};
 };
+
+// The add-in library in its directory: DIR/libdemo.so, or DIR\demo.dll on
+// Windows.
+std::string addin_library_path(const std::string &addin_dir);
 
 // "PRO_TK_BAD_INPUTS" and so on for a status; the number for one the
 // toolkit does not name.

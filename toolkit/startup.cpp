@@ -14,6 +14,7 @@
 #include <string>
 #include <system_error>
 
+#include "toolkit_platform.h"
 #include "toolkit_internal.h"
 
 namespace protk {
@@ -45,7 +46,8 @@ const struct {
 
 std::string join(const std::string &dir, const char *name) {
     if (dir.empty()) return name;
-    return dir.back() == '/' ? dir + name : dir + '/' + name;
+    if (platform::is_path_separator(dir.back())) return dir + name;
+    return dir + platform::path_separator + name;
 }
 
 bool is_directory(const std::string &path) {
@@ -186,7 +188,7 @@ std::string choose_text_dir(const std::string &addin_dir, int language_id) {
 
 }  // namespace protk
 
-extern "C" __attribute__((visibility("default")))
+extern "C" PROTK_EXPORT
 ProError user_initialize_plus(ProHostStartup *startup) {
     ProError status = protk::store_record(startup);
     for (protk::Step step : protk::steps) {
@@ -197,7 +199,7 @@ ProError user_initialize_plus(ProHostStartup *startup) {
     return status;
 }
 
-extern "C" __attribute__((visibility("default")))
+extern "C" PROTK_EXPORT
 void user_terminate_plus(void) {
     user_terminate();
     protk::reset();

@@ -32,6 +32,13 @@ void bind_entry(void *address) {
         address != nullptr ? reinterpret_cast<Fn>(address) : StandIn<Fn>::answer;
 }
 
+// ProMessageDisplay's own binder (see message_display_stand_in).
+void bind_message_display(void *address) {
+    bound_table.ProMessageDisplay = address != nullptr
+                                        ? reinterpret_cast<ProHostMessageDisplayFn>(address)
+                                        : message_display_stand_in;
+}
+
 struct Binding {
     const char *name;             // the host function, as the resolver knows it
     void (*bind)(void *address);  // stores it in its member of the table
@@ -50,7 +57,7 @@ const Binding bindings[] = {
     TABLE_ROW(ProMenubarmenuPushbuttonAdd),
     TABLE_ROW(ProMenuFileRegister),
     TABLE_ROW(ProMenubuttonActionSet),
-    TABLE_ROW(ProMessageDisplay),
+    {"ProMessageDisplay", bind_message_display},
 
     // start-up only
     TABLE_ROW(ProToolkitVersionSet),

@@ -11,10 +11,17 @@
 
 #include "protk_host.h"
 
-// The add-in library's two exports (startup.cpp).
+// The add-in library's two exports (startup.cpp). An ELF library exports
+// what is marked with default visibility; a Windows DLL exports what its
+// module-definition file (demo.def) lists.
+#if defined(_WIN32)
+#define PROTK_EXPORT
+#else
+#define PROTK_EXPORT __attribute__((visibility("default")))
+#endif
 extern "C" {
-__attribute__((visibility("default"))) ProError user_initialize_plus(ProHostStartup *startup);
-__attribute__((visibility("default"))) void user_terminate_plus(void);
+PROTK_EXPORT ProError user_initialize_plus(ProHostStartup *startup);
+PROTK_EXPORT void user_terminate_plus(void);
 }
 
 namespace protk {
@@ -28,6 +35,13 @@ template <typename... Args>
 struct StandIn<ProError (*)(Args...)> {
     static ProError answer(Args...) { return PRO_TK_GENERAL_ERROR; }
 };
+
+// The stand-in of ProMessageDisplay is a function of its own, not a StandIn:
+// on 64-bit Windows va_list carries attributes that a template argument drops.
+inline ProError message_display_stand_in(const char *, const ProWchar *, const char *,
+                                         va_list *) {
+    return PRO_TK_GENERAL_ERROR;
+}
 
 // The host's entries, one member per host function, each bound either to the
 // host's entry or to its stand-in (never null). A default-constructed table
@@ -47,8 +61,7 @@ struct HostTable {
         StandIn<ProHostMenuFileRegisterFn>::answer;
     ProHostMenubuttonActionSetFn      ProMenubuttonActionSet =
         StandIn<ProHostMenubuttonActionSetFn>::answer;
-    ProHostMessageDisplayFn           ProMessageDisplay =
-        StandIn<ProHostMessageDisplayFn>::answer;
+    ProHostMessageDisplayFn           ProMessageDisplay = message_display_stand_in;
 
     // Not a toolkit call: start-up hands the host the toolkit's version.
     ProHostToolkitVersionSetFn        ProToolkitVersionSet =

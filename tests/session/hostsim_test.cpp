@@ -50,10 +50,14 @@ protected:
             dup2(fd_in, 0);
             dup2(fd_out, 1);
             dup2(fd_err, 2);
-            std::vector<char *> argv{const_cast<char *>(HOSTSIM_PATH)};
+            // A cross build runs hostsim as it runs the test programs:
+            // through its emulator.
+            std::vector<char *> argv;
+            if (*HOSTSIM_EMULATOR) argv.push_back(const_cast<char *>(HOSTSIM_EMULATOR));
+            argv.push_back(const_cast<char *>(HOSTSIM_PATH));
             for (std::string &a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
-            execv(HOSTSIM_PATH, argv.data());
+            execv(argv.front(), argv.data());
             _exit(127);
         }
         Result r;

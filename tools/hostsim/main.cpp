@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "host_platform.h"
 #include "loader.h"
 #include "program.h"
 
@@ -24,6 +25,7 @@ int usage_error(const std::string &what) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    host::platform::use_binary_standard_streams();   // the same bytes on every platform
     host::ProgramOptions options;
     options.addin_dir = HOSTSIM_DEFAULT_ADDIN_DIR;
 
