@@ -50,11 +50,13 @@ long serial_in(const std::string &text, const std::string &prefix) {
     return std::stol(digits);
 }
 
-// The handle of a table whose handles carry the probe's tag and the serial.
+// The handle of the same table as the probe with another serial number: a
+// table's handles are its mark and a serial number, so they differ from each
+// other as their serial numbers do.
 template <class Handle>
-Handle handle_like(Handle probe, long serial) {
-    std::uintptr_t tag = reinterpret_cast<std::uintptr_t>(probe) >> 32;
-    return reinterpret_cast<Handle>((tag << 32) | std::uintptr_t(serial));
+Handle handle_like(Handle probe, long probe_serial, long serial) {
+    std::uintptr_t key = reinterpret_cast<std::uintptr_t>(probe);
+    return reinterpret_cast<Handle>(key - std::uintptr_t(probe_serial) + std::uintptr_t(serial));
 }
 
 // Releases the handle of a release call that the host refused, when it is
@@ -72,19 +74,22 @@ void release_refused(host::Host &host, const host::CallRecord &call) {
         if (element) {
             ProElement probe = nullptr;
             ASSERT_EQ(elements.element_alloc(1, &probe), PRO_TK_NO_ERROR);
-            ProElement handle = handle_like(probe, serial);
+            ProElement handle =
+                handle_like(probe, serial_in(elements.describe(probe), "elem#"), serial);
             elements.element_free(&probe);
             if (elements.describe(handle) == text) elements.element_free(&handle);
         } else if (value) {
             ProValue probe = nullptr;
             ASSERT_EQ(elements.value_alloc(&probe), PRO_TK_NO_ERROR);
-            ProValue handle = handle_like(probe, serial);
+            ProValue handle =
+                handle_like(probe, serial_in(elements.describe(probe), "value#"), serial);
             elements.value_free(probe);
             if (elements.describe(handle) == text) elements.value_free(handle);
         } else {
             ProElempath probe = nullptr;
             ASSERT_EQ(elements.elempath_alloc(&probe), PRO_TK_NO_ERROR);
-            ProElempath handle = handle_like(probe, serial);
+            ProElempath handle =
+                handle_like(probe, serial_in(elements.describe(probe), "path#"), serial);
             elements.elempath_free(&probe);
             if (elements.describe(handle) == text) elements.elempath_free(&handle);
         }
@@ -92,7 +97,8 @@ void release_refused(host::Host &host, const host::CallRecord &call) {
         long serial = serial_in(text, "selection#");
         if (serial < 0) return;
         ProSelection probe = host.selections().add(host::Selection{});
-        ProSelection handle = handle_like(probe, serial);
+        ProSelection handle = handle_like(
+            probe, serial_in(host.selections().describe(probe), "selection#"), serial);
         host.selections().free(probe);
         if (host.selections().describe(handle) == text) host.selections().free(handle);
     }
