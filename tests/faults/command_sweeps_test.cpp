@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -98,15 +99,23 @@ TEST(FaultSweep, start_up_meets_every_host_failure) { sweep_and_report(startup_c
 
 // The function names of the run up to its menu processing, a switch of a
 // button either way counted as one.
+std::string as_listed(const std::string &function) {
+    return function == "ProMenubuttonActivate" || function == "ProMenubuttonDeactivate"
+               ? "switch"
+               : function;
+}
+
 std::vector<std::string> menu_sequence(const std::vector<host::CallRecord> &calls) {
     std::vector<std::string> out;
     for (const host::CallRecord &call : calls) {
-        const bool switching = call.function == "ProMenubuttonActivate" ||
-                               call.function == "ProMenubuttonDeactivate";
-        out.push_back(switching ? "switch" : call.function);
+        out.push_back(as_listed(call.function));
         if (call.function == "ProMenuProcess") break;
     }
     return out;
+}
+
+void drop(std::vector<std::string> &names, const std::string &name) {
+    names.erase(std::remove(names.begin(), names.end(), name), names.end());
 }
 
 Command demo_menu_command() {
@@ -117,9 +126,12 @@ Command demo_menu_command() {
         faults::queue(h, {"pick QUIT"});
     };
     c.run = [](host::Host &) { return ProError(demo_menu_run(0, nullptr, nullptr)); };
-    static std::vector<std::string> clean_sequence;
-    static std::string clean_models;
-    c.check = [](host::Host &h, const Run &r) {
+    struct Clean {
+        std::vector<std::string> sequence;
+        std::string models;
+    };
+    auto clean = std::make_shared<Clean>();
+    c.check = [clean](host::Host &h, const Run &r) {
         EXPECT_EQ(r.status, PRO_TK_NO_ERROR);
         EXPECT_TRUE(r.shown.empty());
         // Without the current model, or without its type, no command is enabled.
@@ -130,27 +142,21 @@ Command demo_menu_command() {
         if (!r.withheld("ProMenubuttonDeactivate")) {
             EXPECT_EQ(r.count("ProMenubuttonDeactivate"), assembly ? 0u : 3u);
         }
-        // Every call of the sequence is made, whatever the earlier ones answered.
+        // Every call of the sequence is made, whatever the earlier ones answered
+        // (a withheld function never reaches the log).
         std::vector<std::string> sequence = menu_sequence(r.calls);
         if (r.fault.kind == faults::FaultKind::none) {
-            clean_sequence = sequence;
-            clean_models = h.models().to_json();
+            clean->sequence = sequence;
+            clean->models = h.models().to_json();
             return;
         }
-        std::vector<std::string> expected = clean_sequence;
-        if (r.fault.kind == faults::FaultKind::withheld)
-            expected.erase(std::remove(expected.begin(), expected.end(),
-                                       r.fault.function == "ProMenubuttonActivate" ||
-                                               r.fault.function == "ProMenubuttonDeactivate"
-                                           ? std::string("switch")
-                                           : r.fault.function),
-                           expected.end());
-        if (r.fault.kind != faults::FaultKind::withheld ||
-            (r.fault.function != "ProMenubuttonActivate" &&
-             r.fault.function != "ProMenubuttonDeactivate")) {
-            EXPECT_EQ(sequence, expected);
+        std::vector<std::string> expected = clean->sequence;
+        if (r.fault.kind == faults::FaultKind::withheld) {
+            drop(expected, as_listed(r.fault.function));
+            drop(sequence, as_listed(r.fault.function));
         }
-        EXPECT_EQ(h.models().to_json(), clean_models);
+        EXPECT_EQ(sequence, expected);
+        EXPECT_EQ(h.models().to_json(), clean->models);
     };
     return c;
 }
