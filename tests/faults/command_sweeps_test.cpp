@@ -17,6 +17,7 @@
 #include "commands.h"
 #include "encoding.h"
 #include "fault_sweep.h"
+#include "frames.h"
 #include "settings.h"
 #include "settings_reset.h"
 
@@ -42,6 +43,66 @@ void sweep_and_report(const Command &command) {
 
 std::size_t count_of(const std::vector<std::string> &texts, const std::string &text) {
     return std::size_t(std::count(texts.begin(), texts.end(), text));
+}
+
+// The default model in the file format, as a run that changes nothing leaves it.
+const std::string &default_models() {
+    static const std::string json = [] {
+        host::ModelStore store;
+        store.load_default();
+        return store.to_json();
+    }();
+    return json;
+}
+
+// The road of a placement, as the default model holds it, built through the
+// host's own face (a thousand runs do not parse it a thousand times): the top
+// assembly TOP (current) holding the layout part LAYOUT (id 11, constrained,
+// with CS0), the packaged part BRACKET (id 12, with CS0) turned and moved off
+// the origin, and the constrained sub-assembly SUB (id 13, with CS0) holding
+// the part BOLT.
+void build_road(host::ModelStore &models) {
+    auto csys = [&models](ProMdl model, int id) {
+        host::Feature f;
+        f.id = id;
+        f.type = PRO_FEAT_CSYS;
+        f.name = "CS0";
+        models.add_feature(model, f);
+    };
+    auto component = [&models](ProMdl owner, int id, ProMdl placed, const host::Matrix &at,
+                               bool constrained) {
+        host::Feature f;
+        f.id = id;
+        f.type = PRO_FEAT_COMPONENT;
+        f.name = models.find(placed)->name;
+        f.model = placed;
+        f.placement = at;
+        f.constrained = constrained;
+        models.add_feature(owner, f);
+    };
+    ProMdl top = models.add("TOP", PRO_MDL_ASSEMBLY);
+    ProMdl layout = models.add("LAYOUT", PRO_MDL_PART);
+    ProMdl bracket = models.add("BRACKET", PRO_MDL_PART);
+    ProMdl sub = models.add("SUB", PRO_MDL_ASSEMBLY);
+    ProMdl bolt = models.add("BOLT", PRO_MDL_PART);
+    csys(layout, 1);
+    csys(bracket, 2);
+    csys(sub, 3);
+    component(sub, 14, bolt, host::frame_from_offsets(0, 0, 0, 0, 0, 25), true);
+    csys(bolt, 4);
+    component(top, 11, layout, host::identity_frame(), true);
+    component(top, 12, bracket, host::frame_from_offsets(10, 20, 30, 120, -45, 60), false);
+    component(top, 13, sub, host::frame_from_offsets(0, 0, 0, 200, 0, 0), true);
+    models.set_current(top);
+}
+
+const std::string &road_models() {
+    static const std::string json = [] {
+        host::ModelStore store;
+        build_road(store);
+        return store.to_json();
+    }();
+    return json;
 }
 
 bool starts_with(const std::string &text, const std::string &prefix) {
@@ -299,7 +360,7 @@ Command placement_command(const PlacementCase &pc) {
     Command c;
     c.name = pc.name;
     c.prepare = [pc](host::Host &h) {
-        h.models().load_default();
+        build_road(h.models());
         // A refused pick takes the cancel.
         faults::queue(h, {std::string("select ") + pc.pick, "cancel"});
     };
@@ -308,9 +369,7 @@ Command placement_command(const PlacementCase &pc) {
         return ProError(constraint_placement_run(&top, 0));
     };
     c.check = [pc](host::Host &h, const Run &r) {
-        host::ModelStore reference;
-        reference.load_default();
-        check_placement(h, r, pc, reference.to_json());
+        check_placement(h, r, pc, road_models());
         if (r.fault.kind == faults::FaultKind::none) {
             EXPECT_EQ(r.status, PRO_TK_NO_ERROR);
             EXPECT_EQ(h.models().find(h.models().find("LAYOUT"))->features().size(),
@@ -318,6 +377,10 @@ Command placement_command(const PlacementCase &pc) {
         }
     };
     return c;
+}
+
+TEST(FaultSweep, the_road_of_the_placement_sweeps_is_the_default_model) {
+    EXPECT_EQ(road_models(), default_models());
 }
 
 TEST(FaultSweep, placement_of_a_packaged_component_meets_every_host_failure) {
@@ -361,9 +424,7 @@ Command rounding_command() {
         if (r.fault.kind == faults::FaultKind::none) {
             EXPECT_EQ(rounding_scale, 10.0);
         }
-        host::ModelStore reference;
-        reference.load_default();
-        EXPECT_EQ(h.models().to_json(), reference.to_json());
+        EXPECT_EQ(h.models().to_json(), default_models());
         reset_settings();
     };
     return c;
