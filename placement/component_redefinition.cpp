@@ -14,7 +14,7 @@ ElemTemplateRow component_redefine_template[COMPONENT_REDEFINE_ROWS] = {
     /* level  id    value                                       row  role */
     { 0,      386,  ROW_NO_VALUE                           }, /* 0  root of the feature's tree */
     { 1,      387,  ROW_INT(PRO_FEAT_COMPONENT)            }, /* 1  feature type */
-    { 1,      612,  ROW_ZERO(PRO_VALUE_TYPE_POINTER)       }, /* 2  run time: the component's model */
+    { 1,      612,  ROW_ZERO(PRO_VALUE_TYPE_POINTER)       }, /* 2  run time: component's model */
     { 1,      605,  ROW_NO_VALUE                           }, /* 3  constraints */
     { 2,      606,  ROW_NO_VALUE                           }, /* 4  one constraint */
     { 3,      607,  ROW_INT(6)                             }, /* 5  constraint type: csys */

@@ -80,9 +80,13 @@ ProError elemtree_element_get(ProElement tree, ProElempathItem *items, int item_
     ProElempath path = NULL;
     ProError status;
 
-    ProElempathAlloc(&path);
-    ProElempathDataSet(path, items, item_count);
-    status = ProElemtreeElementGet(tree, path, element);
+    /* A path the host could not make or fill would reach some other element. */
+    status = ProElempathAlloc(&path);
+    if (status != PRO_TK_NO_ERROR)
+        return status;
+    status = ProElempathDataSet(path, items, item_count);
+    if (status == PRO_TK_NO_ERROR)
+        status = ProElemtreeElementGet(tree, path, element);
     ProElempathFree(&path);
     return status;
 }

@@ -30,8 +30,8 @@ ProError elemtree_build_from_template(const ElemTemplateRow *rows, int row_count
                                       ProElement root, ProElement *tree);
 
 /* Fetches the element of tree at the path of items. Returns the host's status:
- * PRO_TK_NO_ERROR with *element written, non-zero when the tree has none. The
- * element stays part of the tree. */
+ * PRO_TK_NO_ERROR with *element written, non-zero when the tree has none or
+ * the path cannot be made or filled. The element stays part of the tree. */
 ProError elemtree_element_get(ProElement tree, ProElempathItem *items, int item_count,
                               ProElement *element);
 

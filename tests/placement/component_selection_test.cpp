@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "api.h"
 #include "component_selection.h"
 #include "placement_fixture.h"
+#include "protk_host.h"
 
 namespace {
 
@@ -149,6 +151,48 @@ TEST_F(ComponentSelection, the_diagnostic_cuts_a_row_too_long_for_its_line) {
     ASSERT_EQ(shown_euc().size(), 5u);
     EXPECT_EQ(shown_euc()[4].size(), 83u);
     EXPECT_EQ(x, 1e30);
+}
+
+// A host that reports success with an empty list: the add-in is started with
+// a host whose ProSelect answers 0 and no entries after a pick.
+ProHostProSelectFn real_select = nullptr;
+
+ProError select_giving_no_entries(const char *option, int max_count, ProSelection *initial,
+                                  ProSelFunctions *functions, void *environment,
+                                  void *app_actions, ProSelection **selections, int *count) {
+    ProError status = real_select(option, max_count, initial, functions, environment,
+                                  app_actions, selections, count);
+    if (count) *count = 0;
+    return status;
+}
+
+void *resolve_with_empty_selection(const char *name) {
+    if (std::string(name) == "ProSelect") {
+        real_select = reinterpret_cast<ProHostProSelectFn>(host::resolve(name));
+        return reinterpret_cast<void *>(&select_giving_no_entries);
+    }
+    return host::resolve(name);
+}
+
+TEST_F(ComponentSelection, an_empty_selection_reads_no_entry_and_fails) {
+    host_.unload_addin();
+    ProError started = PRO_TK_GENERAL_ERROR;
+    std::string error;
+    auto addin = host::Addin::start(linked_addin(), DEMO_ADDIN_DIR, host_.settings(),
+                                    &resolve_with_empty_selection, &started, &error);
+    ASSERT_EQ(started, PRO_TK_NO_ERROR) << error;
+
+    host_.queue({"select BRACKET"});
+    ProModelitem item{PRO_FEATURE, 99, nullptr};
+    EXPECT_NE(select_top_level_component(&item), PRO_TK_NO_ERROR);
+    EXPECT_EQ(item.id, 99);
+
+    host_.queue({"select BRACKET"});
+    double x = 1, y = 2, z = 3;
+    EXPECT_EQ(show_selected_component_transform(&x, &y, &z), PRO_TK_NO_ERROR);
+    EXPECT_EQ(x, 1.0);
+    EXPECT_EQ(shown().size(), 1u);
+    addin.reset();
 }
 
 }  // namespace

@@ -256,6 +256,23 @@ TEST_F(ElemtreeFetch, a_failing_fetch_passes_its_status_on) {
     EXPECT_EQ(elements().counts().paths, 0u);
 }
 
+// Without its items a path would lead the host elsewhere (to the root): a
+// path that cannot be made or filled is a failed fetch.
+TEST_F(ElemtreeFetch, a_path_that_cannot_be_made_or_filled_fetches_nothing) {
+    for (const char *function : {"ProElempathAlloc", "ProElempathDataSet"}) {
+        SCOPED_TRACE(function);
+        faults().clear();
+        log().clear();
+        faults().fail(function, 1, PRO_TK_BAD_CONTEXT);
+        ProElempathItem path[] = {{PRO_ELEM_PATH_ITEM_TYPE_ID, 605}};
+        ProElement element = nullptr;
+        EXPECT_EQ(elemtree_element_get(tree_, path, 1, &element), PRO_TK_BAD_CONTEXT);
+        EXPECT_EQ(element, nullptr);
+        EXPECT_EQ(log().count("ProElemtreeElementGet"), 0u);
+        EXPECT_EQ(elements().counts().paths, 0u);
+    }
+}
+
 TEST_F(ElemtreeFetch, value_replacement_frees_the_old_value_and_sets_the_new) {
     ProElement element = elements().find(tree_, {387});
     ProValueData data{};

@@ -131,7 +131,9 @@ TEST_F(PlacementReading, gives_back_the_angles_a_transform_was_built_from) {
 
 // The ordinary branch holds while the cosine of Ry is at least 0.0001.
 TEST_F(PlacementReading, the_threshold_on_the_cosine_of_ry_is_inclusive) {
-    // The sine whose cosine, as the reading computes it, is exactly 0.0001,
+    // No double m[0][2] gives a cosine of exactly 0.0001 (1 - s * s moves in
+    // steps far coarser than the cosine's): take the sine whose cosine, as the
+    // reading computes it, is the smallest at or above 0.0001 (1.00000000806e-4),
     // and the next sine up, whose cosine falls below it.
     double s = std::sqrt(1.0 - 0.0001 * 0.0001);
     while (std::sqrt(1.0 - s * s) < 0.0001) s = std::nextafter(s, 0.0);
