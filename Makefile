@@ -40,7 +40,8 @@ fuzz: deps
 	@command -v clang++ >/dev/null && \
 	  [ -f "$$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a)" ] || \
 	  { echo "installing: clang libclang-rt-14-dev"; \
-	    $$( [ "$$(id -u)" -ne 0 ] && echo sudo ) apt-get install -y -q clang libclang-rt-14-dev; }
+	    sudo=$$( [ "$$(id -u)" -ne 0 ] && echo sudo ); $$sudo apt-get update -q && \
+	    DEBIAN_FRONTEND=noninteractive $$sudo apt-get install -y -q clang libclang-rt-14-dev; }
 	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEMO_SANITIZE=OFF -DDEMO_FUZZ=ON >/dev/null
 	@cmake --build build-fuzz --target $(addprefix fuzz_,$(FUZZ_TARGETS))
