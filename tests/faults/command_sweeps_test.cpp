@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <set>
 #include <string>
 #include <vector>
@@ -356,6 +359,58 @@ void check_placement(host::Host &h, const Run &r, const PlacementCase &pc,
     }
 }
 
+// The call that failed once, as its function and which call of that function
+// it was (from 1); nothing for a run without such a fault.
+std::optional<std::pair<std::string, int>> failed_call(const Run &r) {
+    if (r.fault.kind != faults::FaultKind::once) return std::nullopt;
+    std::map<std::string, int> seen;
+    for (const host::CallRecord &call : r.calls) {
+        seen[call.function]++;
+        if (call.faulted) return std::make_pair(call.function, seen[call.function]);
+    }
+    return std::nullopt;
+}
+
+// The steps of a packaged component's placement whose failure the Parts
+// answer with a status and messages of their own: what the command answers
+// and what it shows after the prompt and the three reports (everything after
+// the prompt when the failure comes before the reports).
+void check_step_failures(const Run &r) {
+    const auto call = failed_call(r);
+    if (!call) return;
+    const std::string failed = std::string(kPlacedPrefix) + "CS1" + kFailedSuffix;
+    const ProError passed_on = r.fault_status();
+    const struct {
+        const char *function;
+        int nth;
+        ProError status;
+        bool after_reports;
+        std::vector<std::string> shown;
+    } steps[] = {
+        {"ProSelect", 1, passed_on, false, {}},
+        {"ProFeatureElemtreeCreate", 1, passed_on, false, {}},
+        {"ProMdlInit", 1, passed_on, true, {kNoLayout}},
+        {"ProSolidFeatVisit", 1, PRO_TK_GENERAL_ERROR, true, {kNoReference}},
+        {"ProFeatureCreate", 1, passed_on, true, {}},
+        {"ProSolidFeatVisit", 2, PRO_TK_GENERAL_ERROR, true, {kNoLayout, failed}},
+        {"ProSolidCsysVisit", 1, PRO_TK_E_NOT_FOUND, true, {kNoNewCsys, failed}},
+        {"ProSolidCsysVisit", 2, PRO_TK_E_NOT_FOUND, true, {kNoOwnCsys, failed}},
+        {"ProFeatureRedefine", 1, passed_on, true, {failed}},
+    };
+    for (const auto &step : steps) {
+        if (call->first != step.function || call->second != step.nth) continue;
+        // A visit answering a status that means "stop" or "found" is met by the
+        // checks of every run; the table holds for a plain failure.
+        if (r.fault.status != faults::kFaultStatus) return;
+        EXPECT_EQ(r.status, step.status);
+        std::vector<std::string> tail = r.shown;
+        const std::size_t before = step.after_reports ? 4 : 1;
+        ASSERT_GE(tail.size(), before);
+        tail.erase(tail.begin(), tail.begin() + std::ptrdiff_t(before));
+        EXPECT_EQ(tail, step.shown);
+    }
+}
+
 Command placement_command(const PlacementCase &pc) {
     Command c;
     c.name = pc.name;
@@ -370,6 +425,7 @@ Command placement_command(const PlacementCase &pc) {
     };
     c.check = [pc](host::Host &h, const Run &r) {
         check_placement(h, r, pc, road_models());
+        if (pc.packaged) check_step_failures(r);
         if (r.fault.kind == faults::FaultKind::none) {
             EXPECT_EQ(r.status, PRO_TK_NO_ERROR);
             EXPECT_EQ(h.models().find(h.models().find("LAYOUT"))->features().size(),

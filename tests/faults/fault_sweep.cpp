@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <map>
 #include <iterator>
+#include <map>
 #include <set>
 
 #include "addin_host.h"
