@@ -5,9 +5,6 @@
 
 #define DEMO_MENU "demo"
 
-/* A host function bound as a button action as it is. */
-#define HOST_ACTION(fn) ((ProMenubuttonAction)(void (*)(void))(fn))
-
 /* The buttons of "demo" in the order they are bound; takes_model marks the
  * one whose app data is the address of the run's model handle. */
 static const struct {

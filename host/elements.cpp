@@ -394,19 +394,17 @@ HandleCounts ElementStore::counts() const {
 
 std::string ElementStore::describe(const void *handle) const {
     if (!handle) return "null";
-    struct Kind {
-        bool marked;
-        std::uint32_t serial;
-        const char *prefix;
-        bool live;
+    // A handle of one of the three tables, live or stale, by its kind and serial.
+    auto named = [&](const auto &table, const char *prefix, std::string *out) {
+        if (!table.marks(handle)) return false;
+        *out = prefix + std::to_string(table.serial(handle)) +
+               (table.find(handle) ? "" : " (stale)");
+        return true;
     };
-    const Kind kinds[] = {
-        {elements_.marks(handle), elements_.serial(handle), "elem#", elements_.find(handle) != nullptr},
-        {values_.marks(handle), values_.serial(handle), "value#", values_.find(handle) != nullptr},
-        {paths_.marks(handle), paths_.serial(handle), "path#", paths_.find(handle) != nullptr},
-    };
-    for (const Kind &k : kinds)
-        if (k.marked) return k.prefix + std::to_string(k.serial) + (k.live ? "" : " (stale)");
+    std::string name;
+    if (named(elements_, "elem#", &name) || named(values_, "value#", &name) ||
+        named(paths_, "path#", &name))
+        return name;
     auto key = reinterpret_cast<std::uintptr_t>(handle);
     char hex[2 + 2 * sizeof key + 1];
     std::snprintf(hex, sizeof hex, "0x%llx", static_cast<unsigned long long>(key));

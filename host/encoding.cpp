@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform.h"
+#include "host_platform.h"
 
 namespace host {
 

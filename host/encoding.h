@@ -3,9 +3,10 @@
 // The add-in's narrow strings are EUC-JP, its wide strings UTF-16 (char16_t);
 // the call log, scripts and everything the host prints are UTF-8. ASCII
 // converts as it is, every other character through the platform's converter
-// (platform.h: iconv, or the system's code pages on Windows). They never fail: a byte sequence that is not
-// valid in the source encoding becomes U+FFFD, and a character that the target
-// cannot hold becomes U+FFFD (UTF-8, UTF-16) or "?" (EUC-JP).
+// (host_platform.h: iconv, or the system's code pages on Windows). They never
+// fail: a byte sequence that is not valid in the source encoding becomes
+// U+FFFD, and a character that the target cannot hold becomes U+FFFD (UTF-8,
+// UTF-16) or "?" (EUC-JP).
 #pragma once
 
 #include <string>

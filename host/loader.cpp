@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "encoding.h"
-#include "platform.h"
+#include "host_platform.h"
 
 namespace host {
 

@@ -1,5 +1,5 @@
 // Loading an add-in as the host does: the library is opened (dlopen, or
-// LoadLibraryW on Windows: platform.h), its entry user_initialize_plus is
+// LoadLibraryW on Windows: host_platform.h), its entry user_initialize_plus is
 // called with the start-up record, and at unload user_terminate_plus is called
 // and the library closed. The two entries may
 // also be given directly (an add-in linked into the process).

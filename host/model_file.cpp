@@ -617,6 +617,14 @@ bool ModelStore::load_text(const std::string &text, const std::string &name, std
         if (error) *error = name + (what.rfind(":", 0) == 0 ? "" : ": ") + what;
         return false;
     };
+    // The parser takes a NUL byte for the end of its input and would leave the
+    // rest of the file unread; JSON holds none (a string escapes it).
+    if (std::size_t nul = text.find('\0'); nul != std::string::npos) {
+        std::size_t line_start = text.rfind('\n', nul);
+        std::size_t column = line_start == std::string::npos ? nul + 1 : nul - line_start;
+        return fail(":" + std::to_string(line_of(text, nul + 1)) +
+                    ": bad JSON: a NUL byte at column " + std::to_string(column));
+    }
     json doc;
     FeatureReader reader;
     try {

@@ -1,10 +1,12 @@
-// The stand-in host's platform seam on Linux: dlopen, '/' paths, iconv.
+// The stand-in host's platform seam on Linux: dlopen, '/' paths, access(2),
+// iconv.
 #include <dlfcn.h>
 #include <iconv.h>
+#include <unistd.h>
 
 #include <stdexcept>
 
-#include "platform.h"
+#include "host_platform.h"
 
 namespace host {
 namespace platform {
@@ -76,6 +78,10 @@ const char path_separator = '/';
 
 bool is_path_separator(char c) { return c == '/'; }
 
+bool may_write(const std::string &path, bool directory) {
+    return access(path.c_str(), directory ? W_OK | X_OK : W_OK) == 0;
+}
+
 bool convert_char(Encoding from, Encoding to, const char *data, std::size_t size,
                   std::string &out) {
     // One descriptor per direction and thread: iconv descriptors carry state.
@@ -93,8 +99,20 @@ bool convert_char(Encoding from, Encoding to, const char *data, std::size_t size
         {Encoding::utf8,  Encoding::utf16, &utf8_utf16},
         {Encoding::utf16, Encoding::utf8,  &utf16_utf8},
     };
-    for (const auto &d : directions)
-        if (d.from == from && d.to == to) return d.converter->convert(data, size, out);
+    for (const auto &d : directions) {
+        if (d.from != from || d.to != to) continue;
+        const std::size_t before = out.size();
+        if (!d.converter->convert(data, size, out)) return false;
+        // iconv writes YEN SIGN and OVERLINE as the ASCII backslash and tilde:
+        // EUC-JP lacks them, and a character other than ASCII never becomes
+        // ASCII (ASCII itself does not come here).
+        if (to == Encoding::euc && out.size() == before + 1 &&
+            static_cast<unsigned char>(out.back()) < 0x80) {
+            out.resize(before);
+            return false;
+        }
+        return true;
+    }
     return false;
 }
 

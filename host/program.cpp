@@ -1,12 +1,11 @@
 #include "program.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <system_error>
 
 #include "changes.h"
 #include "host.h"
+#include "host_platform.h"
 #include "loader.h"
 #include "report.h"
 #include "textfiles.h"
@@ -41,11 +40,11 @@ std::string unwritable(const std::string &path) {
     std::error_code ec;
     fs::file_status status = fs::status(path, ec);
     if (fs::is_directory(status)) return "is a directory";
-    if (fs::exists(status)) return access(path.c_str(), W_OK) == 0 ? "" : "cannot be written";
+    if (fs::exists(status)) return platform::may_write(path, false) ? "" : "cannot be written";
     fs::path dir = fs::path(path).parent_path();
     if (dir.empty()) dir = ".";
     if (!fs::is_directory(dir, ec)) return "there is no directory " + dir.string() + " to write it in";
-    return access(dir.c_str(), W_OK | X_OK) == 0 ? "" : "its directory cannot be written";
+    return platform::may_write(dir.string(), true) ? "" : "its directory cannot be written";
 }
 
 }  // namespace

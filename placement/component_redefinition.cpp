@@ -91,8 +91,9 @@ ProError constrain_component_to_csys(ProAssembly assembly, const ProWchar *new_c
     status = ProAsmcomppathInit(assembly, ids, 0, &record.path);
     if (status != PRO_TK_NO_ERROR)
         return status;
+    /* A visit that the host ends with PRO_TK_E_FOUND on its own found nothing. */
     if (ProSolidFeatVisit(assembly, layout_component_action, active_component_filter, &record)
-            != PRO_TK_E_FOUND) {
+            != PRO_TK_E_FOUND || record.found_model == NULL) {
         message_show_format("TOPアセンブリに%s.prtが見つかりません（抑制されているかも）.\n",
                             layout_part_name);
         return PRO_TK_GENERAL_ERROR;

@@ -57,9 +57,12 @@ ProError find_csys_by_name(ProSolid solid, const ProWchar *wanted_name, ProModel
     search_item.owner = solid;
     record.item = &search_item;
     record.wanted_name = wanted_name;
+    record.found = 0;
 
     status = ProSolidCsysVisit(solid, csys_found_action, csys_name_filter, &record);
-    if (status == PRO_TK_USER_ABORT) {
+    /* A failure that the host or the filter answers as PRO_TK_USER_ABORT
+     * stops the visit as the action does, but stores nothing. */
+    if (status == PRO_TK_USER_ABORT && record.found) {
         item->type = search_item.type;
         item->id = search_item.id;
         item->owner = search_item.owner;
@@ -104,5 +107,6 @@ ProError geomitem_copy_stop(ProGeomitem *item, ProError status, ProAppData app_d
     record->item->type = item->type;
     record->item->id = item->id;
     record->item->owner = item->owner;
+    record->found = 1;
     return PRO_TK_USER_ABORT;
 }

@@ -4,10 +4,13 @@
 
 #include "protk.h"
 
-/* The app data of the coordinate-system visit. */
+/* The app data of the coordinate-system visit. found tells a stop of the
+ * action's from a visit that the host or the filter ended with the same
+ * status: only the action's stop has stored a match. */
 typedef struct csys_search_record {
     ProModelitem   *item;               /* the search item: its type and owner, and the match */
     const ProWchar *wanted_name;        /* the name looked for */
+    int             found;              /* 1 once the match is stored */
 } CsysSearchRecord;
 
 /* Finds in solid the first coordinate system, in the host's visit order, whose
@@ -26,7 +29,8 @@ ProError csys_name_filter(ProCsys csys, ProAppData app_data);
  * and answers PRO_TK_USER_ABORT, or answers the failing conversion's status. */
 ProError csys_found_action(ProCsys csys, ProError status, ProAppData app_data);
 
-/* Copies item into the search item of the record; always PRO_TK_USER_ABORT. */
+/* Copies item into the search item of the record and marks it found; always
+ * PRO_TK_USER_ABORT. */
 ProError geomitem_copy_stop(ProGeomitem *item, ProError status, ProAppData app_data);
 
 #endif

@@ -141,7 +141,11 @@ ProError create_csys_in_layout_part(const PlacementOffsets *offsets, ProModelite
     wanted_geom_type = PRO_CSYS;
     wanted_feat_type = PRO_FEAT_CSYS;
 
-    if (ProSolidFeatVisit(layout, layout_csys_feature_visit, NULL, item) != PRO_TK_E_FOUND) {
+    /* Found only when the visit's action delivered the item: a visit that the
+     * host ends with PRO_TK_E_FOUND on its own delivers none. */
+    item->type = NO_ITEM_TYPE;
+    if (ProSolidFeatVisit(layout, layout_csys_feature_visit, NULL, item) != PRO_TK_E_FOUND ||
+        item->type == NO_ITEM_TYPE) {
         message_show_format("%s.prtに座標系%sが必要です.\n", layout_part_name, layout_csys_name);
         return PRO_TK_GENERAL_ERROR;
     }

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform.h"
+#include "toolkit_platform.h"
 
 namespace protk {
 namespace platform {
@@ -83,8 +83,12 @@ std::size_t wide_from_euc_char(const char *bytes, std::size_t length, ProWchar u
 }
 
 std::size_t euc_from_wide_char(const ProWchar *units, std::size_t count, char bytes[3]) {
-    return to_narrow.convert(reinterpret_cast<const char *>(units), count * sizeof(ProWchar),
-                             bytes, 3);
+    const std::size_t written = to_narrow.convert(
+        reinterpret_cast<const char *>(units), count * sizeof(ProWchar), bytes, 3);
+    // iconv writes YEN SIGN and OVERLINE as the ASCII backslash and tilde: EUC-JP
+    // lacks them, and a character other than ASCII never becomes ASCII.
+    if (written == 1 && static_cast<unsigned char>(bytes[0]) < 0x80) return 0;
+    return written;
 }
 
 void close_converters() {

@@ -14,7 +14,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform.h"
+#include "toolkit_platform.h"
 #include "toolkit_internal.h"
 
 namespace protk {

@@ -3,7 +3,7 @@
 // Narrow text is EUC-JP (the add-in's own texts are EUC-JP whatever the
 // language), wide text is UTF-16 in host byte order. ASCII converts as it is;
 // every other character goes through the platform's converter
-// (platform.h), one whole character at a time. What does not convert becomes
+// (toolkit_platform.h), one whole character at a time. What does not convert becomes
 // a replacement and conversion goes on after it: U+FFFD in wide for each
 // malformed or unknown EUC-JP sequence, "?" in narrow for each character
 // EUC-JP lacks and for each unpaired surrogate.
@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform.h"
+#include "toolkit_platform.h"
 #include "toolkit_internal.h"
 
 namespace protk {

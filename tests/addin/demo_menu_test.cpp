@@ -145,10 +145,14 @@ TEST_F(DemoMenu, the_command_returns_0_once_the_menu_is_closed) {
 }
 
 TEST_F(DemoMenu, the_commands_leave_the_menu_open_until_it_is_closed) {
-    play({"press demo", "pick 名前設定.", "pick 四捨五入.", "pick 拘束配置.", "cancel",
-          "pick demo"});
+    // The name settings take their four entries, the rounding menu closes with
+    // "Quit", the placement's selection is cancelled; each time "demo" takes
+    // the next pick.
+    play({"press demo", "pick 名前設定.", "enter", "enter", "enter", "enter", "pick 四捨五入.",
+          "pick Quit", "pick 拘束配置.", "cancel", "pick demo"});
     ASSERT_FALSE(host_.session_error()) << *host_.session_error();
-    EXPECT_EQ(log().count("ProMenuProcess"), 1u);
+    EXPECT_EQ(log().calls("ProMenuProcess").size(), 2u);   // "demo", then "demo1" inside it
+    EXPECT_EQ(host_.menus().printed().front().rfind("menu demo: ", 0), 0u);
     EXPECT_TRUE(host_.menus().processing().empty());
 }
 

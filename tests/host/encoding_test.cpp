@@ -43,6 +43,9 @@ TEST(Encoding, bad_input_becomes_one_replacement_per_bad_character) {
         {"UTF-16 lone surrogate", host::utf8_from_utf16(std::u16string(u"a") + char16_t(0xD800) + u"b"),
          std::string("a") + kReplacementUtf8 + "b"},
         {"character EUC-JP cannot hold", host::euc_from_utf8("a😀b"), "a?b"},
+        {"yen sign and overline, not their ASCII look-alikes", host::euc_from_utf8("¥‾"), "??"},
+        {"UTF-8 cut short at the end", host::utf8_from_utf16(host::utf16_from_utf8("x\xE3\x81")),
+         std::string("x") + kReplacementUtf8},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

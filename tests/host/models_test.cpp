@@ -355,6 +355,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "{\"models\": [\n  {\"name\": \"P\", \"type\": \"part\", \"features\": [\n"
                   "    {\"id\": 1, \"type\": \"csys\", \"name\": \"CS0\", \"frame\": {\"translate\": [1e400, 0, 0]}}]}]}",
                   ":3: bad JSON: number overflow parsing '1e400'"},
+        // The parser would stop at a NUL byte and leave the rest of the file unread.
+        WrongFile{"a_nul_byte_after_the_document",
+                  std::string(R"({"models": [{"name": "A", "type": "part"}]})") + '\0' +
+                      " and then anything {{",
+                  ":1: bad JSON: a NUL byte at column 44"},
+        WrongFile{"a_nul_byte_on_a_later_line",
+                  std::string("{\"models\": [\n  {\"name\": \"A\", \"type\": \"part\"}") + '\0' +
+                      "\n]}",
+                  ":2: bad JSON: a NUL byte at column 32"},
         WrongFile{"an_id_beyond_the_int_range",
                   model_with(R"({"id": 4294967297, "type": "csys", "name": "CS0"})"),
                   ": model 'TOP', features[0]: \"id\" must be a whole number in the range of an int"},

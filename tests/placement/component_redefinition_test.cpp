@@ -153,6 +153,16 @@ TEST_F(Redefinition, a_layout_part_not_in_the_top_assembly_is_not_found) {
     }
 }
 
+// A component visit that the host ends with "found" on its own found no
+// layout part.
+TEST_F(Redefinition, a_visit_the_host_ends_as_found_finds_no_layout_part) {
+    faults().fail("ProSolidFeatVisit", 1, PRO_TK_E_FOUND);
+    EXPECT_EQ(place(kBracketId), PRO_TK_GENERAL_ERROR);
+    EXPECT_EQ(shown(), (std::vector<std::string>{kNoLayout, kFailureCs1}));
+    EXPECT_EQ(log().count("ProSolidCsysVisit"), 0u);
+    EXPECT_FALSE(component(kBracketId)->constrained);
+}
+
 TEST_F(Redefinition, the_layout_part_is_found_whatever_its_case_and_the_first_match_wins) {
     models().clear();
     ProMdl layout = model_with_csys("Layout", PRO_MDL_PART, {"CS0", "CS1"});

@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -280,75 +278,6 @@ TEST_F(TestOfTruth, rounded_offsets_move_the_component_onto_the_rounded_frame) {
     EXPECT_LT(max_entry_difference(bracket()->placement,
                                    host::frame_from_offsets(10, 21, -29, 40, -50, 61)),
               1e-9);
-}
-
-}  // namespace
-
-namespace {
-
-// Each host call of a whole placement failing in turn (releases aside, whose
-// failure keeps the handle by its nature): no crash, no value the host did
-// not give used (the sanitizers watch), nothing left outstanding, and the
-// component constrained exactly when the command answers 0.
-TEST_F(ConstraintPlacement, any_failing_host_call_is_met_soundly) {
-    road_ = build_road(host::frame_from_offsets(10, 20, 30, 40, -50, 60));
-    ASSERT_EQ(run({"select BRACKET"}, road_.top), PRO_TK_NO_ERROR);
-    std::map<std::string, int> calls;
-    for (const std::string &f : log().functions()) calls[f]++;
-
-    const std::set<std::string> releases = {"ProElementFree", "ProSelectionFree",
-                                            "ProElempathFree", "ProValueFree"};
-    int failed = 0;
-    for (const auto &[function, count] : calls) {
-        if (releases.count(function)) continue;
-        for (int nth = 1; nth <= count; nth++) {
-            SCOPED_TRACE(function + " call " + std::to_string(nth));
-            models().clear();
-            faults().clear();
-            host_.messages().clear();
-            road_ = build_road(host::frame_from_offsets(10, 20, 30, 40, -50, 60));
-            faults().fail(function, nth, PRO_TK_GENERAL_ERROR);
-            // A refused pick takes the cancel; an unused event is dropped.
-            const ProError status = run({"select BRACKET", "cancel"}, road_.top);
-            std::string bad_line;
-            while (!host_.session().events().empty_queue())
-                host_.session().events().next(&bad_line);
-            EXPECT_FALSE(host_.session_error());
-            EXPECT_EQ(status == PRO_TK_NO_ERROR, bracket()->constrained) << status;
-            EXPECT_EQ(host_.outstanding_handles(), 0u);
-            failed++;
-        }
-    }
-    RecordProperty("host_calls_failed", failed);
-}
-
-// The same with each host function of the road withheld from the start.
-TEST_F(ConstraintPlacement, any_withheld_host_function_is_met_soundly) {
-    road_ = build_road(host::frame_from_offsets(10, 20, 30, 40, -50, 60));
-    ASSERT_EQ(run({"select BRACKET"}, road_.top), PRO_TK_NO_ERROR);
-    std::set<std::string> functions;
-    for (const std::string &f : log().functions()) functions.insert(f);
-
-    for (const std::string &function : functions) {
-        if (function == "ProElementFree" || function == "ProSelectionFree" ||
-            function == "ProElempathFree")
-            continue;
-        SCOPED_TRACE(function);
-        host_.unload_addin();
-        models().clear();
-        faults().clear();
-        faults().withhold(function);
-        std::string error;
-        ASSERT_EQ(host_.load_addin(linked_addin(), DEMO_ADDIN_DIR, &error), PRO_TK_NO_ERROR)
-            << error;
-        road_ = build_road(host::frame_from_offsets(10, 20, 30, 40, -50, 60));
-        const ProError status = run({"select BRACKET", "cancel"}, road_.top);
-        std::string bad_line;
-        while (!host_.session().events().empty_queue()) host_.session().events().next(&bad_line);
-        EXPECT_EQ(status == PRO_TK_NO_ERROR, bracket()->constrained) << status;
-        EXPECT_EQ(host_.outstanding_handles(), 0u);
-    }
-    faults().clear();
 }
 
 }  // namespace

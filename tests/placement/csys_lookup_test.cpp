@@ -117,7 +117,7 @@ TEST_F(CsysLookup, the_filter_converts_by_the_search_items_type) {
         SCOPED_TRACE(c.type);
         log().clear();
         ProModelitem search{c.type, 0, solid};
-        CsysSearchRecord record{&search, u"CS0"};
+        CsysSearchRecord record{&search, u"CS0", 0};
         ProError status = csys_name_filter(handle, &record);
         if (!c.conversion) {
             EXPECT_EQ(status, PRO_TK_GENERAL_ERROR);
@@ -129,12 +129,30 @@ TEST_F(CsysLookup, the_filter_converts_by_the_search_items_type) {
     }
 }
 
+// A host call that fails with the status by which the action stops the visit
+// (the visit's own, or a name fetch or conversion that the filter passes on)
+// stores no match: the item stays untouched and the search fails.
+TEST_F(CsysLookup, a_failure_answered_as_the_actions_stop_finds_nothing) {
+    for (const char *function : {"ProSolidCsysVisit", "ProCsysToGeomitem", "ProModelitemNameGet"}) {
+        SCOPED_TRACE(function);
+        models().clear();
+        faults().clear();
+        ProMdl solid = part({"CS0"});
+        ProModelitem item = prefilled();
+        faults().fail(function, 1, PRO_TK_USER_ABORT);
+        EXPECT_NE(find_csys_by_name(solid, u"CS0", &item), PRO_TK_NO_ERROR);
+        EXPECT_EQ(item.type, 77);
+        EXPECT_EQ(item.id, 88);
+    }
+}
+
 TEST_F(CsysLookup, copying_the_item_stops_the_visit) {
     ProModelitem search{PRO_CSYS, 0, nullptr};
-    CsysSearchRecord record{&search, u"CS0"};
+    CsysSearchRecord record{&search, u"CS0", 0};
     ProMdl solid = part({"CS0"});
     ProGeomitem found{PRO_CSYS, 5, solid};
     EXPECT_EQ(geomitem_copy_stop(&found, PRO_TK_NO_ERROR, &record), PRO_TK_USER_ABORT);
+    EXPECT_EQ(record.found, 1);
     EXPECT_EQ(search.type, PRO_CSYS);
     EXPECT_EQ(search.id, 5);
     EXPECT_EQ(search.owner, solid);

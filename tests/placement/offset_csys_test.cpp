@@ -337,6 +337,19 @@ TEST_F(OffsetCsys, without_a_reference_it_says_so_and_creates_nothing) {
     }
 }
 
+// A feature visit that the host ends with "found" on its own delivers no
+// reference: it is met as a missing one, and nothing the host did not give
+// reaches the selection.
+TEST_F(OffsetCsys, a_visit_the_host_ends_as_found_gives_no_reference) {
+    ProMdl part = layout();
+    faults().fail("ProSolidFeatVisit", 1, PRO_TK_E_FOUND);
+    ProModelitem item{};
+    EXPECT_EQ(create_csys_in_layout_part(&kOffsets, &item), PRO_TK_GENERAL_ERROR);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"LAYOUT.prtに座標系CS0が必要です.\n"}));
+    EXPECT_EQ(log().count("ProSelectionAlloc"), 0u);
+    EXPECT_EQ(feature_count(part), 1u);
+}
+
 TEST_F(OffsetCsys, without_the_layout_part_it_says_so_and_answers_the_hosts_status) {
     models().add("LAYOUT", PRO_MDL_ASSEMBLY);     // not a part
     model_with_csys("OTHER", PRO_MDL_PART);

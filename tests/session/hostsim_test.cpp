@@ -148,6 +148,7 @@ struct FailingRun {
     std::string error;       // the error line, "FILE" and "DIR" standing for the paths
     bool exact;              // false: the line starts with error
     bool addin_ran;
+    std::size_t model_size = 0;   // the model's bytes, for a text with a NUL in it
 };
 
 void PrintTo(const FailingRun &run, std::ostream *os) { *os << run.name; }
@@ -157,7 +158,9 @@ class HostsimFailure : public Hostsim, public ::testing::WithParamInterface<Fail
 TEST_P(HostsimFailure, prints_one_error_line_and_exits_2_dumping_nothing) {
     const FailingRun &c = GetParam();
     std::vector<std::string> args{"--dump", dir_.path("dump.json")};
-    std::string model = c.model ? dir_.write("m.json", c.model) : "";
+    std::string model =
+        c.model ? dir_.write("m.json", c.model_size ? std::string(c.model, c.model_size) : c.model)
+                : "";
     if (c.model) args.insert(args.end(), {"--model", model});
     std::string script = c.script ? dir_.write("s.txt", *c.script) : dir_.path("none.txt");
     args.insert(args.end(), {"--script", script});
@@ -232,6 +235,71 @@ INSTANTIATE_TEST_SUITE_P(
                    "SCRIPT:2: menu demo has no button '" + std::string(200, 'x') + "...'", true, true},
         FailingRun{"a_long_unknown_event_shown_cut", nullptr, std::string(300, 'e') + " now\n",
                    "SCRIPT:1: unknown event '" + std::string(200, 'e') + "...'", true, false}),
+    [](const ::testing::TestParamInfo<FailingRun> &info) { return info.param.name; });
+
+// Model files and scripts that are truncated, oversized or no text at all:
+// each is refused with its one error line and status 2, none crashes.
+const std::string kDeepNesting = std::string(100000, '[') + std::string(100000, ']');
+const std::string kDeepUnclosed = std::string(100000, '[');
+const std::string kMegabyteName =
+    R"({"models": [{"name": ")" + std::string(1000000, 'N') + R"(", "type": "part"}]})";
+const char kNulAfterTheDocument[] = "{\"models\": [{\"name\": \"A\", \"type\": \"part\"}]}\0{{";
+const char kUtf16[] = "\xFF\xFE{\0\"\0";
+const char kTopModel[] = R"({"models": [{"name": "TOP", "type": "assembly"}], "current": "TOP"})";
+
+INSTANTIATE_TEST_SUITE_P(
+    BadInput, HostsimFailure,
+    ::testing::Values(
+        FailingRun{"an_empty_model_file", "", "quit\n",
+                   "MODEL:1: bad JSON: parse error at line 1, column 1: syntax error while parsing "
+                   "value - unexpected end of input; expected '[', '{', or a literal",
+                   true, false},
+        FailingRun{"a_model_file_cut_inside_a_string", R"({"models": [{"name": "TO)", "quit\n",
+                   "MODEL:1: bad JSON: parse error at line 1, column 25: syntax error while parsing "
+                   "value - invalid string: missing closing quote; last read: '\"TO'",
+                   true, false},
+        FailingRun{"a_model_file_cut_after_a_key", "{\n  \"models\"", "quit\n",
+                   "MODEL:2: bad JSON: parse error at line 2, column 11: syntax error while parsing "
+                   "object separator - unexpected end of input; expected ':'",
+                   true, false},
+        FailingRun{"a_model_file_cut_inside_a_character", "{\"models\": [{\"name\": \"\xE9\x83",
+                   "quit\n",
+                   "MODEL:1: bad JSON: parse error at line 1, column 25: syntax error while parsing "
+                   "value - invalid string: ill-formed UTF-8 byte; last read: '\"\\xE9\\x83'",
+                   true, false},
+        FailingRun{"a_model_file_of_binary_bytes", "\x89PNG\r\n\x1A\n", "quit\n",
+                   "MODEL:1: bad JSON: parse error at line 1, column 1: syntax error while parsing "
+                   "value - invalid literal; last read: '\\x89'",
+                   true, false},
+        FailingRun{"a_model_file_in_utf16", kUtf16, "quit\n",
+                   "MODEL:1: bad JSON: a NUL byte at column 4", true, false, sizeof kUtf16 - 1},
+        FailingRun{"a_nul_byte_after_the_document", kNulAfterTheDocument, "quit\n",
+                   "MODEL:1: bad JSON: a NUL byte at column 44", true, false,
+                   sizeof kNulAfterTheDocument - 1},
+        FailingRun{"a_model_file_nested_100000_deep", kDeepNesting.c_str(), "quit\n",
+                   "MODEL: the model file is not a JSON object", true, false},
+        FailingRun{"a_model_file_nested_100000_deep_and_cut", kDeepUnclosed.c_str(), "quit\n",
+                   "MODEL:1: bad JSON: parse error at line 1, column 100001: syntax error while "
+                   "parsing value - unexpected end of input",
+                   false, false},
+        FailingRun{"a_model_name_of_a_million_characters", kMegabyteName.c_str(), "quit\n",
+                   "MODEL: models[0]: \"name\" '" + std::string(200, 'N') +
+                       "...' is longer than 31 characters",
+                   true, false},
+        FailingRun{"a_nul_byte_in_a_script_line", kTopModel,
+                   std::string("press demo\npick \0QUIT\n", 22),
+                   "SCRIPT:2: menu demo has no button '\\x00QUIT'", true, true},
+        FailingRun{"a_script_line_of_a_million_characters", kTopModel,
+                   "press " + std::string(1000000, 'd') + "\n",
+                   "SCRIPT:1: no push button '" + std::string(200, 'd') + "...' on the menu bar",
+                   true, true},
+        FailingRun{"a_script_cut_inside_a_character", kTopModel,
+                   "press demo\npick 拘束\xE9\x85",
+                   "SCRIPT:2: menu demo has no button '拘束\\xE9\\x85'", true, true},
+        FailingRun{"a_script_of_binary_bytes", kTopModel, "\x7F" "ELF\x02\x01",
+                   "SCRIPT:1: unknown event '\\x7FELF\\x02\\x01'", true, false},
+        FailingRun{"a_script_with_carriage_returns_only", kTopModel, "press demo\rpick QUIT\r",
+                   "SCRIPT:1: no push button 'demo\\x0Dpick QUIT' on the menu bar", true, true}),
     [](const ::testing::TestParamInfo<FailingRun> &info) { return info.param.name; });
 
 // Awkward doubles in a rigid frame and a placement: the sign of a zero, the

@@ -84,6 +84,7 @@ TEST(Conversions, characters_euc_jp_lacks_and_unpaired_surrogates_become_questio
         {u"a\xD800",                    "a?"},        // a high surrogate at the end
         {u"\xD800\xD800\xDC00",         "??"},        // unpaired, then a pair
         {u"名\U0001F600前",             "\xCC\xBE?\xC1\xB0"},
+        {u"\u00A5 \u203E",              "? ?"},       // never their ASCII look-alikes
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(hex(c.text));

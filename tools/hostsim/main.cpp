@@ -7,8 +7,8 @@
 #include <iostream>
 #include <string>
 
+#include "host_platform.h"
 #include "loader.h"
-#include "platform.h"
 #include "program.h"
 
 namespace {

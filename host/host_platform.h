@@ -28,6 +28,10 @@ extern const char path_separator;
 // '/' everywhere; '\' as well on Windows.
 bool is_path_separator(char c);
 
+// Whether this process may write the existing file at path, or (directory)
+// make files in the existing directory at path.
+bool may_write(const std::string &path, bool directory);
+
 // ---- text ----
 
 enum class Encoding { utf8, utf16, euc };

@@ -1,4 +1,4 @@
-// platform.h - what the toolkit layer does differently on each platform.
+// toolkit_platform.h - what the toolkit layer does differently on each platform.
 //
 // One small file per platform implements it (platform_posix.cpp,
 // platform_windows.cpp); the build compiles the one of its target. The rest
