@@ -8,29 +8,16 @@ namespace bench {
 
 namespace {
 
-host::Feature csys_feature(int id, const std::string &name) {
-    host::Feature f;
-    f.id = id;
-    f.type = PRO_FEAT_CSYS;
-    f.name = name;
-    return f;
-}
-
 host::Feature component(int id, ProMdl placed, const std::string &name,
                         const host::Matrix &placement, bool constrained) {
-    host::Feature f;
-    f.id = id;
-    f.type = PRO_FEAT_COMPONENT;
+    host::Feature f = host::component_feature(id, placed, placement, constrained);
     f.name = name;
-    f.model = placed;
-    f.placement = placement;
-    f.constrained = constrained;
     return f;
 }
 
 ProMdl part_with_cs0(host::ModelStore &models, const std::string &name) {
     ProMdl part = models.add(name, PRO_MDL_PART);
-    models.add_feature(part, csys_feature(1, "CS0"));
+    models.add_feature(part, host::csys_feature(1, "CS0"));
     return part;
 }
 
@@ -43,7 +30,7 @@ void build_generated_model(host::ModelStore &models, int components, int csys) {
 
     ProMdl layout = models.add("LAYOUT", PRO_MDL_PART);
     for (int i = 0; i < csys; i++)
-        models.add_feature(layout, csys_feature(i + 1, "CS" + std::to_string(i)));
+        models.add_feature(layout, host::csys_feature(i + 1, "CS" + std::to_string(i)));
     ProMdl bracket = part_with_cs0(models, "BRACKET");
     std::vector<ProMdl> parts;
     for (int i = 1; i <= kFillerParts; i++) parts.push_back(part_with_cs0(models, "PART" + std::to_string(i)));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 #include "encoding.h"
 
@@ -26,6 +27,25 @@ constexpr TypeName kTypeNames[] = {
 }  // namespace
 
 std::u16string Model::wide_name() const { return utf16_from_utf8(name); }
+
+Feature csys_feature(int id, std::string name, const Matrix &frame) {
+    Feature f;
+    f.id = id;
+    f.type = PRO_FEAT_CSYS;
+    f.name = std::move(name);
+    f.frame = frame;
+    return f;
+}
+
+Feature component_feature(int id, ProMdl model, const Matrix &placement, bool constrained) {
+    Feature f;
+    f.id = id;
+    f.type = PRO_FEAT_COMPONENT;
+    f.model = model;
+    f.placement = placement;
+    f.constrained = constrained;
+    return f;
+}
 
 Feature *Model::feature(int id) {
     return const_cast<Feature *>(static_cast<const Model *>(this)->feature(id));

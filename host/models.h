@@ -69,6 +69,11 @@ struct alignas(64) Feature {
     bool is_component() const { return type == PRO_FEAT_COMPONENT; }
 };
 
+// A coordinate-system feature of the name with its frame in the model.
+Feature csys_feature(int id, std::string name, const Matrix &frame = identity_frame());
+// A component feature placing the model, constrained or packaged.
+Feature component_feature(int id, ProMdl model, const Matrix &placement, bool constrained);
+
 struct Model {
     std::string name;                   // UTF-8
     ProMdlType type = PRO_MDL_PART;

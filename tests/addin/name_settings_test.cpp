@@ -43,17 +43,8 @@ std::string repeat(const std::string &s, int n) {
     return out;
 }
 
-class NameSettings : public AddinHostTest {
+class NameSettings : public SettingsResetTest {
 protected:
-    void SetUp() override {
-        AddinHostTest::SetUp();
-        reset_settings();
-    }
-    void TearDown() override {
-        reset_settings();
-        AddinHostTest::TearDown();
-    }
-
     // The four names as stored, in UTF-8.
     Names names() const {
         Names out;

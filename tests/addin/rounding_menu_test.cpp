@@ -16,17 +16,8 @@ namespace {
 
 using host::euc_from_utf8;
 
-class RoundingMenu : public AddinHostTest {
+class RoundingMenu : public SettingsResetTest {
 protected:
-    void SetUp() override {
-        AddinHostTest::SetUp();
-        reset_settings();
-    }
-    void TearDown() override {
-        reset_settings();
-        AddinHostTest::TearDown();
-    }
-
     std::vector<std::string> shown_euc() {
         std::vector<std::string> texts;
         for (const host::ShownText &t : host_.messages().shown()) texts.push_back(t.euc);

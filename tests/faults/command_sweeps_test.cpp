@@ -66,21 +66,12 @@ const std::string &default_models() {
 // the part BOLT.
 void build_road(host::ModelStore &models) {
     auto csys = [&models](ProMdl model, int id) {
-        host::Feature f;
-        f.id = id;
-        f.type = PRO_FEAT_CSYS;
-        f.name = "CS0";
-        models.add_feature(model, f);
+        models.add_feature(model, host::csys_feature(id, "CS0"));
     };
     auto component = [&models](ProMdl owner, int id, ProMdl placed, const host::Matrix &at,
                                bool constrained) {
-        host::Feature f;
-        f.id = id;
-        f.type = PRO_FEAT_COMPONENT;
+        host::Feature f = host::component_feature(id, placed, at, constrained);
         f.name = models.find(placed)->name;
-        f.model = placed;
-        f.placement = at;
-        f.constrained = constrained;
         models.add_feature(owner, f);
     };
     ProMdl top = models.add("TOP", PRO_MDL_ASSEMBLY);

@@ -29,24 +29,6 @@ public:   // open to the case tables of the tests
     host::ModelStore &models_ = host_.models();
     ProMdl top_ = nullptr, layout_ = nullptr, bracket_ = nullptr, sub_ = nullptr, bolt_ = nullptr;
 
-    static host::Feature csys(int id, const std::string &name, host::Matrix frame) {
-        host::Feature f;
-        f.id = id;
-        f.type = PRO_FEAT_CSYS;
-        f.name = name;
-        f.frame = frame;
-        return f;
-    }
-    static host::Feature component(int id, ProMdl model, host::Matrix placement,
-                                   bool constrained) {
-        host::Feature f;
-        f.id = id;
-        f.type = PRO_FEAT_COMPONENT;
-        f.model = model;
-        f.placement = placement;
-        f.constrained = constrained;
-        return f;
-    }
     static host::Feature other(int id, ProFeattype type, const std::string &name) {
         host::Feature f;
         f.id = id;
@@ -56,24 +38,26 @@ public:   // open to the case tables of the tests
     }
 
     void SetUp() override {
+        using host::component_feature;
+        using host::csys_feature;
         using host::frame_from_offsets;
         bolt_ = models_.add("BOLT", PRO_MDL_PART);
-        models_.add_feature(bolt_, csys(1, "CS0", host::identity_frame()));
+        models_.add_feature(bolt_, csys_feature(1, "CS0"));
         sub_ = models_.add("SUB", PRO_MDL_ASSEMBLY);
-        models_.add_feature(sub_, csys(1, "ACS0", host::identity_frame()));
-        models_.add_feature(sub_, component(5, bolt_, frame_from_offsets(30, 0, 0, 0, 0, 10), true));
+        models_.add_feature(sub_, csys_feature(1, "ACS0"));
+        models_.add_feature(sub_, component_feature(5, bolt_, frame_from_offsets(30, 0, 0, 0, 0, 10), true));
         layout_ = models_.add("LAYOUT", PRO_MDL_PART);
-        models_.add_feature(layout_, csys(1, "CS0", host::identity_frame()));
-        models_.add_feature(layout_, csys(2, "REF", frame_from_offsets(0, 0, 30, 1, 2, 3)));
+        models_.add_feature(layout_, csys_feature(1, "CS0"));
+        models_.add_feature(layout_, csys_feature(2, "REF", frame_from_offsets(0, 0, 30, 1, 2, 3)));
         bracket_ = models_.add("BRACKET", PRO_MDL_PART);
-        models_.add_feature(bracket_, csys(1, "CS0", frame_from_offsets(0, 90, 0, 5, 5, 5)));
+        models_.add_feature(bracket_, csys_feature(1, "CS0", frame_from_offsets(0, 90, 0, 5, 5, 5)));
         models_.add_feature(bracket_, other(2, 917, ""));
         top_ = models_.add("TOP", PRO_MDL_ASSEMBLY);
-        models_.add_feature(top_, csys(1, "ACS0", host::identity_frame()));
-        models_.add_feature(top_, component(10, layout_, frame_from_offsets(0, 0, 90, 5, 0, 0), true));
-        models_.add_feature(top_, component(11, bracket_, frame_from_offsets(10, 20, 30, 100, 50, 25), false));
-        models_.add_feature(top_, component(12, sub_, frame_from_offsets(0, 0, 45, 0, 200, 0), true));
-        models_.add_feature(top_, component(13, bracket_, frame_from_offsets(0, 0, 0, -50, 0, 0), false));
+        models_.add_feature(top_, csys_feature(1, "ACS0"));
+        models_.add_feature(top_, component_feature(10, layout_, frame_from_offsets(0, 0, 90, 5, 0, 0), true));
+        models_.add_feature(top_, component_feature(11, bracket_, frame_from_offsets(10, 20, 30, 100, 50, 25), false));
+        models_.add_feature(top_, component_feature(12, sub_, frame_from_offsets(0, 0, 45, 0, 200, 0), true));
+        models_.add_feature(top_, component_feature(13, bracket_, frame_from_offsets(0, 0, 0, -50, 0, 0), false));
         models_.add_feature(top_, other(14, 917, "DATUM"));
         models_.set_current(top_);
     }

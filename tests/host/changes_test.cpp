@@ -34,29 +34,13 @@ protected:
         top_ = models_.add("TOP", PRO_MDL_ASSEMBLY);
         layout_ = models_.add("LAYOUT", PRO_MDL_PART);
         bracket_ = models_.add("BRACKET", PRO_MDL_PART);
-        models_.add_feature(layout_, csys(1, "CS0"));
-        models_.add_feature(bracket_, csys(2, "CS0"));
-        models_.add_feature(top_, component(11, layout_, host::identity_frame(), true));
-        models_.add_feature(top_, component(12, bracket_, kPacked, false));
-        models_.add_feature(top_, component(13, bracket_, kPacked, false));
+        models_.add_feature(layout_, host::csys_feature(1, "CS0"));
+        models_.add_feature(bracket_, host::csys_feature(2, "CS0"));
+        models_.add_feature(top_, host::component_feature(11, layout_, host::identity_frame(), true));
+        models_.add_feature(top_, host::component_feature(12, bracket_, kPacked, false));
+        models_.add_feature(top_, host::component_feature(13, bracket_, kPacked, false));
     }
 
-    static host::Feature csys(int id, const std::string &name) {
-        host::Feature f;
-        f.id = id;
-        f.type = PRO_FEAT_CSYS;
-        f.name = name;
-        return f;
-    }
-    static host::Feature component(int id, ProMdl model, const host::Matrix &at, bool constrained) {
-        host::Feature f;
-        f.id = id;
-        f.type = PRO_FEAT_COMPONENT;
-        f.model = model;
-        f.placement = at;
-        f.constrained = constrained;
-        return f;
-    }
     host::Feature &feature(ProMdl model, int id) { return *models_.find(model)->feature(id); }
 
     const host::Matrix kPacked = host::frame_from_offsets(10, 20, 30, 120, -45, 60);
@@ -72,7 +56,7 @@ TEST_F(ChangeSummary, says_so_when_nothing_changed) {
 
 TEST_F(ChangeSummary, lists_a_new_csys_with_its_offsets_and_a_component_constrained_onto_it) {
     host::ModelSnapshot before = host::snapshot(models_);
-    host::Feature cs1 = csys(3, "CS1");
+    host::Feature cs1 = host::csys_feature(3, "CS1");
     cs1.frame = kPacked;
     cs1.offsets = std::array<double, 6>{10, 20, 30, 120, -45, 60.000000000001};
     models_.add_feature(layout_, cs1);
@@ -99,8 +83,8 @@ TEST_F(ChangeSummary, tells_how_far_a_component_moved_and_turned) {
 
 TEST_F(ChangeSummary, names_new_features_of_other_kinds_and_a_csys_without_offsets) {
     host::ModelSnapshot before = host::snapshot(models_);
-    models_.add_feature(layout_, csys(4, "CS2"));
-    models_.add_feature(top_, component(14, bracket_, host::identity_frame(), false));
+    models_.add_feature(layout_, host::csys_feature(4, "CS2"));
+    models_.add_feature(top_, host::component_feature(14, bracket_, host::identity_frame(), false));
     host::Feature datum;
     datum.id = 15;
     datum.type = 923;

@@ -280,7 +280,7 @@ TEST_F(FeatureTrees, offsets_apply_in_the_order_of_the_tree) {
 
 TEST_F(FeatureTrees, new_names_skip_names_the_model_holds_whatever_their_case) {
     models_.add_feature(layout_, other(7, 917, "cs2"));
-    models_.add_feature(layout_, csys(8, "CS4", host::identity_frame()));
+    models_.add_feature(layout_, host::csys_feature(8, "CS4"));
     std::vector<std::string> names;
     for (int i = 0; i < 3; i++) {
         ProFeature made{};

@@ -77,7 +77,7 @@ TEST_F(ModelItems, names_fill_at_most_31_characters_and_the_terminator) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ProMdl m = models_.add(c.name, PRO_MDL_PART);
-        models_.add_feature(m, csys(1, c.name, host::identity_frame()));
+        models_.add_feature(m, host::csys_feature(1, c.name));
         ProModelitem feature_item{PRO_FEATURE, 1, m};
         ProModelitem csys_item_of{PRO_CSYS, 1, m};
         ProModelitem model_item{PRO_MDL_PART, -1, m};
@@ -214,8 +214,9 @@ TEST_F(ModelItems, a_model_of_100000_features_answers_by_id_and_name_without_sca
     constexpr int kFeatures = 100000;
     ProMdl big = models_.add("BIG", PRO_MDL_ASSEMBLY);
     for (int id = 1; id <= kFeatures; id++)
-        models_.add_feature(big, id % 2 ? csys(id, "C" + std::to_string(id), host::identity_frame())
-                                        : component(id, bolt_, host::identity_frame(), false));
+        models_.add_feature(big, id % 2 ? host::csys_feature(id, "C" + std::to_string(id))
+                                        : host::component_feature(id, bolt_, host::identity_frame(),
+                                                                  false));
     ProMdl found = nullptr;
     ASSERT_EQ(mdl_init(u"big", PRO_MDL_ASSEMBLY, &found), PRO_TK_NO_ERROR);
     EXPECT_EQ(found, big);

@@ -100,26 +100,6 @@ bool same_bits(const host::Matrix &a, const host::Matrix &b) {
     return std::memcmp(a.data(), b.data(), sizeof a) == 0;
 }
 
-host::Feature csys_feature(int id, const std::string &name, const host::Matrix &frame) {
-    host::Feature f;
-    f.id = id;
-    f.type = PRO_FEAT_CSYS;
-    f.name = name;
-    f.frame = frame;
-    return f;
-}
-
-host::Feature component_feature(int id, ProMdl model, const host::Matrix &placement,
-                                bool constrained) {
-    host::Feature f;
-    f.id = id;
-    f.type = PRO_FEAT_COMPONENT;
-    f.model = model;
-    f.placement = placement;
-    f.constrained = constrained;
-    return f;
-}
-
 TEST_F(ModelFileTest, a_dump_of_features_reads_back_bit_for_bit_and_dumps_the_same) {
     const double tiny = std::numeric_limits<double>::denorm_min();
     ProMdl top = store_.add("TOP", PRO_MDL_ASSEMBLY);
@@ -130,7 +110,7 @@ TEST_F(ModelFileTest, a_dump_of_features_reads_back_bit_for_bit_and_dumps_the_sa
     frame[0][3] = -0.0;
     frame[1][3] = 1e-300;
     frame[2][3] = tiny;
-    host::Feature cs = csys_feature(1, "CS0", frame);
+    host::Feature cs = host::csys_feature(1, "CS0", frame);
     cs.offsets = std::array<double, 6>{-0.0, 1e-300, tiny, 0.30000000000000004, -1e308, 42};
     store_.add_feature(part, cs);
     host::Feature odd;
@@ -139,8 +119,9 @@ TEST_F(ModelFileTest, a_dump_of_features_reads_back_bit_for_bit_and_dumps_the_sa
     odd.name = "DATUM";
     odd.status = 5;
     store_.add_feature(part, odd);
-    store_.add_feature(top, component_feature(11, part, host::frame_from_offsets(-170, 45, -100, 1, 2, 3), false));
-    host::Feature constrained = component_feature(12, part, host::identity_frame(), true);
+    store_.add_feature(top, host::component_feature(
+                                11, part, host::frame_from_offsets(-170, 45, -100, 1, 2, 3), false));
+    host::Feature constrained = host::component_feature(12, part, host::identity_frame(), true);
     constrained.status = PRO_FEAT_SUPPRESSED;
     constrained.constraint = host::CsysConstraint{"CS0", top, {11}, "CS0"};
     store_.add_feature(top, constrained);

@@ -132,7 +132,7 @@ TEST_F(Visits, features_added_by_an_action_are_not_visited_and_do_not_break_the_
         auto *a = static_cast<Adding *>(data);
         a->seen.push_back(f->id);
         for (int i = 0; i < 50; i++)
-            a->models->add_feature(a->model, AssemblyTest::csys(a->next_id++, "", host::identity_frame()));
+            a->models->add_feature(a->model, host::csys_feature(a->next_id++, ""));
         return PRO_TK_NO_ERROR;
     };
     EXPECT_EQ(feat_visit(layout_, action, nullptr, &adding), PRO_TK_NO_ERROR);
@@ -142,8 +142,8 @@ TEST_F(Visits, features_added_by_an_action_are_not_visited_and_do_not_break_the_
 TEST_F(Visits, coordinate_systems_of_active_features_in_model_order) {
     csys_owner = layout_;
     models_.add_feature(layout_, other(3, 917, "CS0"));
-    models_.add_feature(layout_, csys(4, "OFF", host::identity_frame())).status = PRO_FEAT_SUPPRESSED;
-    models_.add_feature(layout_, csys(5, "LAST", host::identity_frame()));
+    models_.add_feature(layout_, host::csys_feature(4, "OFF")).status = PRO_FEAT_SUPPRESSED;
+    models_.add_feature(layout_, host::csys_feature(5, "LAST"));
     const VisitCase cases[] = {
         {"every active csys", {}, {}, PRO_TK_NO_ERROR, {1, 2, 5}},
         {"one skipped", {{2, PRO_TK_CONTINUE}}, {}, PRO_TK_NO_ERROR, {1, 5}},

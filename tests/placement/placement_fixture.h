@@ -32,12 +32,8 @@ public:   // also for the cases' own set-up functions
 
     host::Feature &add_csys(ProMdl model, const std::string &name,
                             const host::Matrix &frame = host::identity_frame()) {
-        host::Feature f;
-        f.id = models().find(model)->next_feature_id();
-        f.type = PRO_FEAT_CSYS;
-        f.name = name;
-        f.frame = frame;
-        return models().add_feature(model, f);
+        return models().add_feature(
+            model, host::csys_feature(models().find(model)->next_feature_id(), name, frame));
     }
 
     host::Feature &add_feature(ProMdl model, int id, ProFeattype type, const std::string &name,
@@ -53,14 +49,9 @@ public:   // also for the cases' own set-up functions
     host::Feature &add_component(ProMdl owner, int id, ProMdl placed,
                                  const host::Matrix &placement, bool constrained,
                                  ProFeatStatus status = PRO_FEAT_ACTIVE) {
-        host::Feature f;
-        f.id = id;
-        f.type = PRO_FEAT_COMPONENT;
+        host::Feature f = host::component_feature(id, placed, placement, constrained);
         f.name = models().find(placed)->name;
         f.status = status;
-        f.model = placed;
-        f.placement = placement;
-        f.constrained = constrained;
         return models().add_feature(owner, f);
     }
 

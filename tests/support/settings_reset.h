@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "addin_host.h"
 #include "settings.h"
 
 // Writes an EUC-JP value into a name field, every byte after it zero.
@@ -31,3 +32,16 @@ inline void reset_settings() {
     set_name_field(part_csys_name, "CS0");
     rounding_scale = 0.1;
 }
+
+// The add-in in a stand-in host, with the settings reset before and after.
+class SettingsResetTest : public AddinHostTest {
+protected:
+    void SetUp() override {
+        AddinHostTest::SetUp();
+        reset_settings();
+    }
+    void TearDown() override {
+        reset_settings();
+        AddinHostTest::TearDown();
+    }
+};
