@@ -219,22 +219,22 @@ ordered_json kind_json(int value, const Kind (&table)[2]) {
 }
 
 // What the file says of a feature, before the models it names are known.
-struct FeatureSpec {
+struct FeatureEntry {
     Feature feature;                 // model and constraint's owner not yet set
     std::string model;               // a component's model
     std::string constraint_owner;    // a constraint's assembly
 };
 
-struct ModelSpec {
+struct ModelEntry {
     std::string name;
     ProMdlType type = PRO_MDL_PART;
     std::string label;               // "model 'NAME'", for errors
-    std::vector<FeatureSpec> features;
+    std::vector<FeatureEntry> features;
     std::unordered_map<int, std::size_t> by_id;
     std::unordered_set<std::string> csys_names;
     std::optional<std::string> error;   // the first failed check of a feature
 
-    Place place(const FeatureSpec &f) const { return {&label, f.feature.id, 0}; }
+    Place place(const FeatureEntry &f) const { return {&label, f.feature.id, 0}; }
 };
 
 // Keys that belong to one kind of feature only.
@@ -262,12 +262,12 @@ CsysConstraint constraint_value(const json &value, const Place &place, std::stri
 }
 
 void feature_value(const json &f, const std::string &model_label, std::size_t index,
-                   FeatureSpec &spec) {
+                   FeatureEntry &entry) {
     Place place{&model_label, 0, index};
     if (!f.is_object()) invalid(place, "a feature must be an object");
     auto id = f.find("id");
     if (id == f.end()) invalid(place, "\"id\" is missing");
-    Feature &feature = spec.feature;
+    Feature &feature = entry.feature;
     feature.id = int_value(*id, place, "\"id\"");
     if (feature.id < 1) invalid(place, "\"id\" must be 1 or more");
     place.id = feature.id;
@@ -300,7 +300,7 @@ void feature_value(const json &f, const std::string &model_label, std::size_t in
         }
     }
     if (feature.is_component()) {
-        spec.model = string_value(f, place, "model");
+        entry.model = string_value(f, place, "model");
         if (auto placement = f.find("placement"); placement != f.end())
             feature.placement = transform_value(*placement, place, "placement");
         if (auto constrained = f.find("constrained"); constrained != f.end()) {
@@ -309,7 +309,7 @@ void feature_value(const json &f, const std::string &model_label, std::size_t in
             feature.constrained = constrained->get<bool>();
         }
         if (auto constraint = f.find("constraint"); constraint != f.end()) {
-            feature.constraint = constraint_value(*constraint, place, &spec.constraint_owner);
+            feature.constraint = constraint_value(*constraint, place, &entry.constraint_owner);
             if (!feature.constrained)
                 invalid(place, "a component with a \"constraint\" must be \"constrained\"");
         }
@@ -317,7 +317,7 @@ void feature_value(const json &f, const std::string &model_label, std::size_t in
 }
 
 struct FileSpec {
-    std::vector<ModelSpec> models;
+    std::vector<ModelEntry> models;
     std::unordered_map<std::string, std::size_t> by_name;   // exact names
     std::optional<std::string> current;
 };
@@ -325,8 +325,8 @@ struct FileSpec {
 // The models that the file places may only be those it holds, and no model
 // may place itself, directly or through others.
 void check_components(const FileSpec &file) {
-    for (const ModelSpec &m : file.models)
-        for (const FeatureSpec &f : m.features) {
+    for (const ModelEntry &m : file.models)
+        for (const FeatureEntry &f : m.features) {
             if (!f.feature.is_component()) continue;
             if (m.type != PRO_MDL_ASSEMBLY)
                 invalid(m.place(f), "a part holds no components (only an assembly does)");
@@ -348,13 +348,13 @@ void check_components(const FileSpec &file) {
         mark[root] = open;
         while (!stack.empty()) {
             Step &step = stack.back();
-            const ModelSpec &m = file.models[step.model];
+            const ModelEntry &m = file.models[step.model];
             if (step.next == m.features.size()) {
                 mark[step.model] = done;
                 stack.pop_back();
                 continue;
             }
-            const FeatureSpec &f = m.features[step.next++];
+            const FeatureEntry &f = m.features[step.next++];
             if (!f.feature.is_component()) continue;
             std::size_t placed = file.by_name.at(f.model);
             if (mark[placed] == open) {
@@ -378,18 +378,18 @@ void check_components(const FileSpec &file) {
 // to a model holding the target coordinate system; the component's own model
 // holds the component's coordinate system.
 void check_constraints(const FileSpec &file) {
-    for (const ModelSpec &m : file.models)
-        for (const FeatureSpec &f : m.features) {
+    for (const ModelEntry &m : file.models)
+        for (const FeatureEntry &f : m.features) {
             if (!f.feature.constraint) continue;
             const CsysConstraint &c = *f.feature.constraint;
-            const ModelSpec &own = file.models[file.by_name.at(f.model)];
+            const ModelEntry &own = file.models[file.by_name.at(f.model)];
             if (!own.csys_names.count(c.component_csys))
                 invalid(m.place(f), "constraint: model " + in_quotes(own.name) +
                                      " has no coordinate system " + in_quotes(c.component_csys));
             auto owner = file.by_name.find(f.constraint_owner);
             if (owner == file.by_name.end())
                 invalid(m.place(f), "constraint: no model " + in_quotes(f.constraint_owner));
-            const ModelSpec *at = &file.models[owner->second];
+            const ModelEntry *at = &file.models[owner->second];
             for (int id : c.target_path) {
                 auto it = at->by_id.find(id);
                 if (it == at->by_id.end() || !at->features[it->second].feature.is_component())
@@ -413,7 +413,7 @@ void check_constraints(const FileSpec &file) {
 class FeatureReader {
 public:
     // The models' records, by index in "models".
-    std::vector<ModelSpec> models;
+    std::vector<ModelEntry> models;
 
     bool see(int depth, json::parse_event_t event, json &parsed) {
         using E = json::parse_event_t;
@@ -446,7 +446,7 @@ public:
                 label_ = "model " + in_quotes(parsed.get<std::string>());
             if (event == E::array_start && model_key_ == "features") {
                 in_features_ = true;
-                ModelSpec &m = models.back();
+                ModelEntry &m = models.back();
                 m.features.clear();
                 m.by_id.clear();
                 m.csys_names.clear();
@@ -472,14 +472,14 @@ public:
 
 private:
     void fail(const Place &place, const std::string &what) {
-        ModelSpec &m = models.back();
+        ModelEntry &m = models.back();
         if (!m.error) m.error = place.text() + ": " + what;
     }
 
     void read(const json &object, std::size_t index) {
-        ModelSpec &m = models.back();
+        ModelEntry &m = models.back();
         if (m.error) return;
-        FeatureSpec f;
+        FeatureEntry f;
         try {
             feature_value(object, label_, index, f);
         } catch (const Invalid &e) {
@@ -515,40 +515,40 @@ FileSpec file_value(const json &doc, FeatureReader &reader) {
     std::unordered_map<std::string, std::size_t> folded;
     for (std::size_t i = 0; i < models->size(); i++) {
         const json &m = (*models)[i];
-        ModelSpec spec;
+        ModelEntry entry;
         const std::string index_label = "models[" + std::to_string(i) + "]";
         const Place at = model_place(index_label);
         if (!m.is_object()) invalid(at, "a model must be an object");
         auto name = m.find("name");
         if (name == m.end() || !name->is_string() || name->get<std::string>().empty())
             invalid(at, "\"name\" must be a non-empty string");
-        spec.name = name->get<std::string>();
-        check_name(at, spec.name);
+        entry.name = name->get<std::string>();
+        check_name(at, entry.name);
         auto type = m.find("type");
         if (type == m.end() || !type->is_string() ||
             !model_type_from_text(type->get<std::string>()))
             invalid(at, "\"type\" must be \"assembly\" or \"part\"");
-        spec.type = *model_type_from_text(type->get<std::string>());
+        entry.type = *model_type_from_text(type->get<std::string>());
         // Names compared without regard to case, as the host holds them.
-        if (auto it = folded.find(fold_name(spec.name)); it != folded.end())
-            invalid(at, "model " + in_quotes(spec.name) + " is already there" +
-                            (file.models[it->second].name == spec.name
+        if (auto it = folded.find(fold_name(entry.name)); it != folded.end())
+            invalid(at, "model " + in_quotes(entry.name) + " is already there" +
+                            (file.models[it->second].name == entry.name
                                  ? ""
                                  : " as " + in_quotes(file.models[it->second].name)));
-        spec.label = "model " + in_quotes(spec.name);
+        entry.label = "model " + in_quotes(entry.name);
         auto features = m.find("features");
         if (features != m.end() && !features->is_null() && !features->is_array())
-            invalid(model_place(spec.label), "\"features\" must be a list");
+            invalid(model_place(entry.label), "\"features\" must be a list");
         if (i < reader.models.size()) {
-            ModelSpec &read = reader.models[i];
+            ModelEntry &read = reader.models[i];
             if (read.error) throw Invalid{*read.error};
-            spec.features = std::move(read.features);
-            spec.by_id = std::move(read.by_id);
-            spec.csys_names = std::move(read.csys_names);
+            entry.features = std::move(read.features);
+            entry.by_id = std::move(read.by_id);
+            entry.csys_names = std::move(read.csys_names);
         }
-        folded.emplace(fold_name(spec.name), file.models.size());
-        file.by_name.emplace(spec.name, file.models.size());
-        file.models.push_back(std::move(spec));
+        folded.emplace(fold_name(entry.name), file.models.size());
+        file.by_name.emplace(entry.name, file.models.size());
+        file.models.push_back(std::move(entry));
     }
     auto current = doc.find("current");
     if (current != doc.end() && !current->is_null()) {
@@ -652,9 +652,9 @@ bool ModelStore::load_text(const std::string &text, const std::string &name, std
     // New handles: those of the models replaced are never given out again.
     clear();
     std::vector<ProMdl> handles;
-    for (const ModelSpec &m : file.models) handles.push_back(add(m.name, m.type));
+    for (const ModelEntry &m : file.models) handles.push_back(add(m.name, m.type));
     for (std::size_t i = 0; i < file.models.size(); i++)
-        for (FeatureSpec &f : file.models[i].features) {
+        for (FeatureEntry &f : file.models[i].features) {
             if (f.feature.is_component()) f.feature.model = find(f.model);
             if (f.feature.constraint) f.feature.constraint->target_owner = find(f.constraint_owner);
             add_feature(handles[i], std::move(f.feature));
