@@ -241,10 +241,7 @@ TEST_F(Redefinition, a_failing_host_step_shows_only_the_failure) {
                  {"ProAsmcompMdlGet", 3}};
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.function) + " call " + std::to_string(c.nth));
-        models().clear();
-        faults().clear();
-        log().clear();
-        host_.messages().clear();
+        start_case();
         SetUpModels();
         faults().fail(c.function, c.nth, PRO_TK_BAD_CONTEXT);
         EXPECT_EQ(place(kBracketId), PRO_TK_BAD_CONTEXT);

@@ -124,10 +124,7 @@ TEST_F(ConstraintPlacement, a_failing_step_ends_the_command_without_refresh) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        models().clear();
-        faults().clear();
-        log().clear();
-        host_.messages().clear();
+        start_case();
         road_ = build_road(host::frame_from_offsets(10, 20, 30, 40, -50, 60));
         faults().fail(c.function, c.nth, PRO_TK_BAD_CONTEXT);
         EXPECT_EQ(run({"select BRACKET"}, road_.top), c.status);

@@ -409,10 +409,7 @@ TEST_F(OffsetCsys, a_failing_host_step_creates_nothing_and_leaves_nothing) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.function) + " call " + std::to_string(c.nth));
-        models().clear();
-        faults().clear();
-        log().clear();
-        host_.messages().clear();
+        start_case();
         top_ = models().add("TOP", PRO_MDL_ASSEMBLY);
         ProMdl part = layout();
         faults().fail(c.function, c.nth, PRO_TK_BAD_CONTEXT);

@@ -22,6 +22,15 @@ public:   // also for the cases' own set-up functions
 
     host::ModelStore &models() { return host_.models(); }
 
+    // Starts one case of a table afresh: no models, no planned faults, no
+    // calls logged, nothing shown.
+    void start_case() {
+        models().clear();
+        faults().clear();
+        log().clear();
+        host_.messages().clear();
+    }
+
     // A model with coordinate systems named and framed as given, ids from 1.
     ProMdl model_with_csys(const std::string &name, ProMdlType type,
                            const std::vector<std::string> &csys_names = {"CS0"}) {
