@@ -1,6 +1,6 @@
 // The records that the host reads from the add-in's memory, laid out as the
-// host expects on each target, checked wherever record_layouts.cpp compiles:
-// in the toolkit's test program and in the Windows builds.
+// host expects on each target, checked in every build of the add-in, which
+// compiles record_layouts.cpp with the toolkit.
 //
 //   value-data record   4-byte type, 8-byte value: the value at offset 8 and
 //                       16 bytes in all on Windows (32 and 64 bit) and on
