@@ -1,5 +1,6 @@
 # The two commands of a fresh machine:
-#   make run    builds everything and runs a host session on the default model
+#   make run    builds the add-in, its texts and hostsim, and runs a host
+#               session on the default model
 #   make test   builds everything and runs the whole test suite
 # and the builds at the add-in's real word size:
 #   make test-i686   the whole suite on a 32-bit build, through qemu-i386
@@ -28,7 +29,10 @@ configure: deps
 build: configure
 	@cmake --build --preset $(PRESET)
 
-run: build
+# What a session needs: the add-in, its texts beside it, and the host.
+RUN_TARGETS := demo demo_text hostsim
+run: configure
+	@cmake --build --preset $(PRESET) --target $(RUN_TARGETS)
 	$(BUILD_DIR)/bin/hostsim
 
 test: build
@@ -38,12 +42,8 @@ test: build
 # finds new goes to build-fuzz/corpus/TARGET, a failing input to build-fuzz/.
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := name_entries host_names model_file
-fuzz: deps
-	@command -v clang++ >/dev/null && \
-	  [ -f "$$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a)" ] || \
-	  { echo "installing: clang libclang-rt-14-dev"; \
-	    sudo=$$( [ "$$(id -u)" -ne 0 ] && echo sudo ); $$sudo apt-get update -q && \
-	    DEBIAN_FRONTEND=noninteractive $$sudo apt-get install -y -q clang libclang-rt-14-dev; }
+fuzz:
+	@tools/install-deps fuzz
 	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEMO_SANITIZE=OFF -DDEMO_FUZZ=ON >/dev/null
 	@cmake --build build-fuzz --target $(addprefix fuzz_,$(FUZZ_TARGETS))
