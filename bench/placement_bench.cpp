@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "commands.h"
 #include "generated_model.h"
 #include "host.h"
@@ -128,9 +130,13 @@ void sizes(benchmark::internal::Benchmark *b) {
 BENCHMARK(visits_floor)->Name("floor")->Apply(sizes);
 BENCHMARK(placement)->Apply(sizes);
 
-// The console's report, then the table of both benchmarks side by side.
+// The console's report, then the table of both benchmarks side by side. The
+// report is coloured on a terminal only: written to a file or a pipe it is
+// plain text.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
+    SummaryReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run> &runs) override {
         ConsoleReporter::ReportRuns(runs);
         // The least of the repetitions: what the code costs when the machine
