@@ -2,6 +2,7 @@
 #include <stddef.h>
 
 #include "commands.h"
+#include "table_count.h"
 
 #define DEMO_MENU "demo"
 
@@ -26,8 +27,6 @@ static const char *const assembly_commands[] = {
     "四捨五入.",
     "拘束配置.",
 };
-
-#define COUNT(table) (sizeof(table) / sizeof((table)[0]))
 
 /* The command is available whatever the host asks. */
 uiCmdAccessState demo_access_available(uiCmdAccessMode mode)

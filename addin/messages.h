@@ -6,6 +6,9 @@
 
 #define MESSAGE_LINE_SIZE 84            /* one formatted line, terminator included */
 
+/* The layout part is not in the top assembly: its name is the argument. */
+#define LAYOUT_PART_MISSING_FORMAT "TOPアセンブリに%s.prtが見つかりません（抑制されているかも）.\n"
+
 /* The message file of every message and menu-bar label: "demo_msg.txt". */
 extern const ProWchar message_file_name[13];
 

@@ -9,6 +9,7 @@
 #include "name_settings.h"
 #include "names.h"
 #include "settings.h"
+#include "table_count.h"
 
 /* The working buffer of one name, 31 characters and the terminator; the host
  * is asked for as many characters. */
@@ -31,8 +32,6 @@ static const struct {
     { subassembly_csys_name, "SUB-Assembly構成部品のデフォルト座標系の名前を入力してください[現在値 %s]:" },
     { part_csys_name,        "PART構成部品のデフォルト座標系の名前を入力してください[現在値 %s]:" },
 };
-
-#define COUNT(table) (sizeof(table) / sizeof((table)[0]))
 
 /* The number of characters before the terminator among the first size, or
  * size when there is no terminator among them. */

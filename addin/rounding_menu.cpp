@@ -6,6 +6,7 @@
 #include "commands.h"
 #include "messages.h"
 #include "settings.h"
+#include "table_count.h"
 
 #define ROUNDING_MENU "demo1"
 
@@ -28,8 +29,6 @@ static const struct {
     { "Quit",              HOST_ACTION(ProMenuDelete), 0 },
     { "demo",              HOST_ACTION(ProMenuHold),   0 },
 };
-
-#define COUNT(table) (sizeof(table) / sizeof((table)[0]))
 
 int rounding_menu_pick(ProAppData app_data, int app_int)
 {

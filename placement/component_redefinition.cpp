@@ -63,9 +63,31 @@ ProError layout_component_action(ProFeature *feature, ProError status, ProAppDat
         return PRO_TK_GENERAL_ERROR;    /* no room for the id */
 
     record->found_model = model;
+    record->found = 1;
     record->path.comp_id_table[record->path.table_num] = feature->id;
     record->path.table_num++;
     return PRO_TK_E_FOUND;
+}
+
+ProError find_layout_component(ProAssembly assembly, LayoutSearchRecord *record)
+{
+    ProIdTable ids = { -1 };
+    ProError status;
+
+    wide_from_narrow(record->wanted_name, layout_part_name);
+    record->found_model = NULL;
+    record->found = 0;
+
+    status = ProAsmcomppathInit(assembly, ids, 0, &record->path);
+    if (status != PRO_TK_NO_ERROR)
+        return status;
+    /* A visit that the host ends with PRO_TK_E_FOUND on its own found nothing. */
+    if (ProSolidFeatVisit(assembly, layout_component_action, active_component_filter, record)
+            != PRO_TK_E_FOUND || !record->found) {
+        message_show_format(LAYOUT_PART_MISSING_FORMAT, layout_part_name);
+        return PRO_TK_GENERAL_ERROR;
+    }
+    return PRO_TK_NO_ERROR;
 }
 
 ProError constrain_component_to_csys(ProAssembly assembly, const ProWchar *new_csys_name,
@@ -74,7 +96,6 @@ ProError constrain_component_to_csys(ProAssembly assembly, const ProWchar *new_c
 {
     ProFeatureCreateOptions options[1];
     LayoutSearchRecord record;
-    ProIdTable ids = { -1 };
     ProModelitem new_csys;
     ProModelitem component_csys;
     ProMdl component_model = NULL;
@@ -85,19 +106,9 @@ ProError constrain_component_to_csys(ProAssembly assembly, const ProWchar *new_c
     ProError status;
 
     options[0] = REDEFINE_OPTION;
-    wide_from_narrow(record.wanted_name, layout_part_name);
-    record.found_model = NULL;
-
-    status = ProAsmcomppathInit(assembly, ids, 0, &record.path);
+    status = find_layout_component(assembly, &record);
     if (status != PRO_TK_NO_ERROR)
         return status;
-    /* A visit that the host ends with PRO_TK_E_FOUND on its own found nothing. */
-    if (ProSolidFeatVisit(assembly, layout_component_action, active_component_filter, &record)
-            != PRO_TK_E_FOUND || record.found_model == NULL) {
-        message_show_format("TOPアセンブリに%s.prtが見つかりません（抑制されているかも）.\n",
-                            layout_part_name);
-        return PRO_TK_GENERAL_ERROR;
-    }
 
     if (find_csys_by_name(record.found_model, new_csys_name, &new_csys) != PRO_TK_NO_ERROR) {
         message_show_format("%s.prtに新座標系が見つかりません.\n", layout_part_name);

@@ -12,6 +12,7 @@
 typedef struct layout_search_record {
     ProAsmcomppath path;                /* from the top assembly to the layout part */
     ProMdl         found_model;         /* the layout part, once found */
+    int            found;               /* 1 once the action stored it */
     ProName        wanted_name;         /* layout_part_name, widened */
 } LayoutSearchRecord;
 
@@ -27,6 +28,12 @@ ProError active_component_filter(ProFeature *feature, ProAppData app_data);
  * named as the layout part (case aside), its model and path in the record;
  * 0 to go on. */
 ProError layout_component_action(ProFeature *feature, ProError status, ProAppData app_data);
+
+/* Finds the layout part (layout_part_name, case aside) among the active
+ * components placed directly in assembly. Returns 0 with its model and the
+ * path to it in the record; PRO_TK_GENERAL_ERROR, with its message, when it is
+ * not there; or the status of ProAsmcomppathInit, without message. */
+ProError find_layout_component(ProAssembly assembly, LayoutSearchRecord *record);
 
 /* Redefines component so that its coordinate system component_csys_name lies
  * on the coordinate system new_csys_name of the layout part. Returns 0; -1

@@ -3,6 +3,7 @@
 
 #include "csys_lookup.h"
 #include "names.h"
+#include "table_count.h"
 
 /* A visited handle made into a model item of the search item's type. */
 typedef ProError (*GeomitemConversion)(ProSolid owner, void *handle, ProGeomitem *item);
@@ -31,8 +32,6 @@ static const struct {
     { PRO_AXIS,      axis_item    },
     { PRO_CSYS,      csys_item    },
 };
-
-#define COUNT(table) (sizeof(table) / sizeof((table)[0]))
 
 /* Fills item, a copy of the search item, from the visited handle by the
  * conversion of its type; PRO_TK_GENERAL_ERROR for a type without one. */

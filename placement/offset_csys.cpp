@@ -132,8 +132,7 @@ ProError create_csys_in_layout_part(const PlacementOffsets *offsets, ProModelite
     wide_from_narrow(layout_name, layout_part_name);
     status = ProMdlInit(layout_name, PRO_MDL_PART, &layout);
     if (status != PRO_TK_NO_ERROR) {
-        message_show_format("TOPアセンブリに%s.prtが見つかりません（抑制されているかも）.\n",
-                            layout_part_name);
+        message_show_format(LAYOUT_PART_MISSING_FORMAT, layout_part_name);
         return status;
     }
 
@@ -226,17 +225,15 @@ static ProError create_from_template(ElemTemplateRow *rows, int row_count,
         if (status == PRO_TK_NO_ERROR)
             status = ProSelectionAlloc(NULL, &model_item, &model_selection);
     } else {
-        ProElementFree(&tree);          /* no model to create it in */
-        return PRO_TK_NO_ERROR;
+        goto done;                      /* no model to create it in */
     }
-
-    if (status == PRO_TK_NO_ERROR) {
+    if (status == PRO_TK_NO_ERROR)
         status = ProFeatureCreate(model_selection, tree, NULL, 0, feature, &errors);
-        ProElementFree(&tree);
+
+done:
+    ProElementFree(&tree);
+    if (model_selection != NULL)
         ProSelectionFree(&model_selection);
-    } else {
-        ProElementFree(&tree);          /* the host gave no model to create it in */
-    }
     return status;
 }
 

@@ -83,14 +83,12 @@ ProError read_component_placement(const ProModelitem *component, PlacementOffset
         status = ProElementValueGet(element, &value);
     if (status == PRO_TK_NO_ERROR)
         status = ProValueDataGet(value, &data);
-    if (status != PRO_TK_NO_ERROR) {
-        ProElementFree(&tree);
-        return status;
-    }
+    if (status != PRO_TK_NO_ERROR)
+        goto done;
     if (data.type != PRO_VALUE_TYPE_TRANSFORM || data.v.t == NULL) {
         message_show("座標の取得に失敗しました.");
-        ProElementFree(&tree);
-        return PRO_TK_GENERAL_ERROR;
+        status = PRO_TK_GENERAL_ERROR;
+        goto done;
     }
 
     /* Everything needed afterwards is copied out before the tree goes. */
@@ -106,9 +104,10 @@ ProError read_component_placement(const ProModelitem *component, PlacementOffset
         is_packaged = 1;
         message_show("選択した構成部品は無拘束のパッケージ状態です.\n");
     }
-    ProElementFree(&tree);
-
     *offsets = read;
     *packaged = is_packaged;
-    return PRO_TK_NO_ERROR;
+
+done:
+    ProElementFree(&tree);
+    return status;
 }

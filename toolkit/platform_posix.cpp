@@ -1,5 +1,5 @@
-// platform_posix.cpp - the toolkit's platform seam on Linux: '/' paths and
-// iconv conversions, one converter per direction opened at first use and kept
+// platform_posix.cpp - the toolkit's platform seam on Linux: iconv
+// conversions, one converter per direction opened at first use and kept
 // until terminate.
 #include <iconv.h>
 
@@ -70,10 +70,6 @@ Converter to_wide(wide_encoding, narrow_encoding);
 Converter to_narrow(narrow_encoding, wide_encoding);
 
 }  // namespace
-
-const char path_separator = '/';
-
-bool is_path_separator(char c) { return c == '/'; }
 
 std::size_t wide_from_euc_char(const char *bytes, std::size_t length, ProWchar units[2]) {
     char out[2 * sizeof(ProWchar)];

@@ -1,6 +1,5 @@
-// platform_windows.cpp - the toolkit's platform seam on Windows: '\' paths
-// (as the host hands them over; '/' is taken as well) and the system's own
-// conversions through code page 20932 (EUC-JP).
+// platform_windows.cpp - the toolkit's platform seam on Windows: the system's
+// own conversions through code page 20932 (EUC-JP).
 //
 // Code page 20932 differs from EUC-JP in four places, mended here so that
 // every platform converts alike (checked over every character by make
@@ -39,10 +38,6 @@ const struct {
 };
 
 }  // namespace
-
-const char path_separator = '\\';
-
-bool is_path_separator(char c) { return c == '\\' || c == '/'; }
 
 std::size_t wide_from_euc_char(const char *bytes, std::size_t length, ProWchar units[2]) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };

@@ -25,7 +25,6 @@ struct Startup {
     int         host_release = 0;
     int         host_build = 0;
     std::string addin_dir;      // D
-    int         app_id = 0;
     int         language_id = PROTK_LANGUAGE_USASCII;
     int         argc = 0;
     char      **argv = nullptr;
@@ -45,9 +44,7 @@ const struct {
 };
 
 std::string join(const std::string &dir, const char *name) {
-    if (dir.empty()) return name;
-    if (platform::is_path_separator(dir.back())) return dir + name;
-    return dir + platform::path_separator + name;
+    return (std::filesystem::path(dir) / name).string();
 }
 
 bool is_directory(const std::string &path) {
@@ -150,7 +147,6 @@ ProError store_record(ProHostStartup *startup) {
     state.host_release = startup->host_release;
     state.host_build = startup->host_build;
     state.addin_dir = startup->addin_dir;
-    state.app_id = startup->app_id;
     state.language_id = startup->language_id;
     state.argc = startup->argc;
     state.argv = startup->argv;

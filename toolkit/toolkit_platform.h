@@ -12,11 +12,6 @@
 namespace protk {
 namespace platform {
 
-// The separator that joins a directory and a name, and whether a character
-// ends a directory already (on Windows both '\' and '/').
-extern const char path_separator;
-bool is_path_separator(char c);
-
 // Converts one whole EUC-JP character (its lead byte and trail bytes, 1 to 3
 // bytes) to UTF-16: answers the units written to units (1 or 2), or 0 when
 // the sequence is no character.
