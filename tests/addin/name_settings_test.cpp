@@ -3,6 +3,7 @@
 // brings no text keeps the name, an entry too long for a name field is refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -292,7 +293,9 @@ TEST_F(NameSettings, the_prompt_takes_the_entry_or_the_default_within_max) {
         EXPECT_EQ(prompt_wstring_with_default(dst.data(), c.with_default ? u"dflt" : nullptr, kMax),
                   c.result);
         if (c.written) {
-            EXPECT_EQ(host::wide_string(dst.data()), std::u16string(c.written));
+            // Read within dst: a dst left as it was holds no terminator.
+            EXPECT_EQ(std::u16string(dst.begin(), std::find(dst.begin(), dst.end(), 0)),
+                      std::u16string(c.written));
         } else {
             for (int i = 0; i < kMax; i++) EXPECT_EQ(dst[i], kGuard) << "unit " << i;
         }
