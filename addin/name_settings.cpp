@@ -57,7 +57,10 @@ int prompt_wstring_with_default(ProWchar *dst, const ProWchar *default_text, int
 
     status = ProMessageStringRead(asked, entry);
     length = wide_length_within(entry, READ_BUFFER_CHARS);
-    if (status == PRO_TK_NO_ERROR && length < max && length < READ_BUFFER_CHARS) {
+    /* Taken only when it fits dst and every character of it has a narrow
+     * form: a character replaced would make it name another model. */
+    if (status == PRO_TK_NO_ERROR && length < max && length < READ_BUFFER_CHARS
+        && wide_converts_whole(entry)) {
         wide_copy_via_narrow(dst, entry);
         return 1;
     }
@@ -93,8 +96,9 @@ static void store_name(char *setting, const ProWchar *name)
     memcpy(setting, narrow, length);
 }
 
-/* Asks for the four names in turn; an entry that brings no text, or one too
- * long for its field, keeps that name. Every name is stored upper-cased at the
+/* Asks for the four names in turn; an entry that brings no text, one too
+ * long for its field or one with a character that EUC-JP lacks keeps that
+ * name. Every name is stored upper-cased at the
  * end of its own prompt. Returns PRO_TK_NO_ERROR in every case. */
 int name_settings_run(ProAppData app_data, int app_int)
 {

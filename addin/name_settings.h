@@ -6,8 +6,9 @@
 
 /* Asks the host for at most max characters and writes what was typed into
  * dst, which holds max wide characters, the terminator included. A read that
- * brings no text (any status but 0), or a text of max characters or more,
- * which dst cannot hold, is met by the default: dst gets a copy of it (dst
+ * brings no text (any status but 0), a text of max characters or more,
+ * which dst cannot hold, or a text with a character that has no narrow form,
+ * which would come back replaced, is met by the default: dst gets a copy of it (dst
  * may be the default's own buffer) and the result is 1. Without a default the
  * result is 0 and dst is left as it was. A text taken is copied through the
  * narrow encoding, unchanged otherwise, even an empty one; the result is 1.

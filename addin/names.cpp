@@ -33,6 +33,30 @@ static size_t wide_char_units(const ProWchar *text)
     return 1;
 }
 
+/* 1 when every character of text has a narrow form. The conversion puts a
+ * '?' in place of a character that has none (one that EUC-JP lacks, the
+ * replacement the host gives for bytes it could not read), so a unit beyond
+ * ASCII that narrows to "?" is one that does not convert, while a typed '?'
+ * is ASCII and converts as itself. Each unit is tried alone: EUC-JP holds no
+ * character beyond the basic plane, and half a surrogate pair converts to
+ * nothing but '?' either. */
+int wide_converts_whole(const ProWchar *text)
+{
+    ProWchar one[2];
+    char narrow[NARROW_CHAR_MAX + 1];
+
+    for (; *text != 0; text++) {
+        if (*text < 0x80)
+            continue;
+        one[0] = *text;
+        one[1] = 0;
+        narrow_from_wide(narrow, one);
+        if (strcmp(narrow, "?") == 0)
+            return 0;
+    }
+    return 1;
+}
+
 /* Copies the run of ASCII units at src, each its own narrow byte, into dst
  * while fewer than room bytes are written; answers the units copied. */
 static size_t copy_ascii_run(char *dst, size_t room, const ProWchar *src)

@@ -10,6 +10,10 @@
  * whole character that fits before the terminator. */
 void narrow_copy_bounded(char *dst, size_t dst_size, const ProWchar *src);
 
+/* 1 when every character of text has a narrow form, 0 when one of them would
+ * be replaced in the conversion. */
+int wide_converts_whole(const ProWchar *text);
+
 /* 0 when a and b are equal apart from the case of a-z, non-zero otherwise. */
 int compare_nocase(const char *a, const char *b);
 

@@ -97,12 +97,19 @@ double moved_distance(const Matrix &a, const Matrix &b) {
 }
 
 double turned_degrees(const Matrix &a, const Matrix &b) {
-    // The relative rotation a^T * b; its trace is 1 + 2 cos(angle).
-    double trace = 0.0;
+    // The relative rotation r = a^T * b: its trace is 1 + 2 cos(angle), and its
+    // antisymmetric part r - r^T holds the axis scaled by 2 sin(angle). Taking
+    // the angle from both keeps its digits near 0 and near 180 degrees, where
+    // the cosine alone changes too little to tell them.
+    double r[3][3];
     for (int i = 0; i < 3; i++)
-        for (int k = 0; k < 3; k++) trace += a[i][k] * b[i][k];
-    double c = std::clamp((trace - 1.0) / 2.0, -1.0, 1.0);
-    return std::acos(c) * 180.0 / kPi;
+        for (int j = 0; j < 3; j++) {
+            r[i][j] = 0.0;
+            for (int k = 0; k < 3; k++) r[i][j] += a[k][i] * b[k][j];
+        }
+    const double trace = r[0][0] + r[1][1] + r[2][2];
+    const double sine2 = std::hypot(r[1][2] - r[2][1], r[2][0] - r[0][2], r[0][1] - r[1][0]);
+    return std::atan2(sine2, trace - 1.0) * 180.0 / kPi;
 }
 
 }  // namespace host

@@ -3,6 +3,7 @@
 // brings no text keeps the name, an entry too long for a name field is refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -117,7 +118,19 @@ INSTANTIATE_TEST_SUITE_P(
         Entries{"empty_text_empties_the_name", {"enter", "type", "enter", "type "},
                 {"LAYOUT", "", "CS0", ""}},
         Entries{"spaces_taken_as_typed", {"type  a b ", "enter", "enter", "enter"},
-                {" A B ", "CS0", "CS0", "CS0"}}),
+                {" A B ", "CS0", "CS0", "CS0"}},
+        // A character that EUC-JP lacks would be stored as '?' and name
+        // another model: such an entry is refused as a whole.
+        Entries{"hangul_refused", {"type 한", "type cs1", "enter", "enter"},
+                {"LAYOUT", "CS1", "CS0", "CS0"}},
+        Entries{"emoji_refused", {"type a1", "type cs😀", "type c3", "enter"},
+                {"A1", "CS0", "C3", "CS0"}},
+        Entries{"bytes_not_utf8_refused", {"enter", "enter", "type a\xFF\xFE" "b", "type d4"},
+                {"LAYOUT", "CS0", "CS0", "D4"}},
+        Entries{"refused_among_japanese", {"type 配置한", "type 座標系", "enter", "type xก"},
+                {"LAYOUT", "座標系", "CS0", "CS0"}},
+        Entries{"typed_question_marks_stored", {"type ?", "type a?b", "type 漢?", "type ??"},
+                {"?", "A?B", "漢?", "??"}}),
     [](const testing::TestParamInfo<Entries> &info) { return info.param.what; });
 
 // The stored bytes are the EUC-JP bytes of the name, two for each character.
@@ -266,6 +279,9 @@ TEST_F(NameSettings, the_prompt_takes_the_entry_or_the_default_within_max) {
         {"fills dst", "type abcdefg", false, 1, u"abcdefg"},
         {"too long for dst", "type abcdefgh", true, 1, u"dflt"},
         {"too long without default", "type abcdefghijk", false, 0, nullptr},
+        {"no narrow form", "type ab한", true, 1, u"dflt"},
+        {"no narrow form without default", "type 😀", false, 0, nullptr},
+        {"a question mark", "type ?", false, 1, u"?"},
         {"enter", "enter", true, 1, u"dflt"},
         {"enter without default", "enter", false, 0, nullptr},
         {"cancel without default", "cancel", false, 0, nullptr},
@@ -277,7 +293,9 @@ TEST_F(NameSettings, the_prompt_takes_the_entry_or_the_default_within_max) {
         EXPECT_EQ(prompt_wstring_with_default(dst.data(), c.with_default ? u"dflt" : nullptr, kMax),
                   c.result);
         if (c.written) {
-            EXPECT_EQ(host::wide_string(dst.data()), std::u16string(c.written));
+            // Read within dst: a dst left as it was holds no terminator.
+            EXPECT_EQ(std::u16string(dst.begin(), std::find(dst.begin(), dst.end(), 0)),
+                      std::u16string(c.written));
         } else {
             for (int i = 0; i < kMax; i++) EXPECT_EQ(dst[i], kGuard) << "unit " << i;
         }

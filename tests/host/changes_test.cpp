@@ -1,6 +1,7 @@
 // What a session changed: the lines hostsim prints after it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,47 @@ TEST_F(ChangeSummary, tells_how_far_a_component_moved_and_turned) {
     EXPECT_EQ(host::change_summary(before, models_),
               (std::vector<std::string>{"component TOP/LAYOUT#11: packaged, moved 0 (0°)",
                                         "component TOP/BRACKET#13: moved 5 (90°)"}));
+}
+
+// The angle of a turn is told to six decimals at every size, from a last-bit
+// turn (shown as 0, as anything below 1e-9 is) up to a half turn. Each turn is
+// about the bracket's own X axis, which lies askew in the assembly; the last
+// row is a placement read back into offsets and made again, whose entries
+// differ from the first by at most 8.5e-14.
+TEST_F(ChangeSummary, tells_the_angle_of_a_turn_of_any_size) {
+    auto turned = [this](double degrees) {
+        return host::multiply(host::frame_from_offsets(degrees, 0, 0, 0, 0, 0), kPacked);
+    };
+    struct Case {
+        const char *what;
+        host::Matrix from, to;
+        const char *angle;
+    };
+    const Case cases[] = {
+        {"0", kPacked, turned(0.0), "0"},
+        {"1e-12", kPacked, turned(1e-12), "0"},
+        {"1e-6", kPacked, turned(1e-6), "0.000001"},
+        {"1", kPacked, turned(1.0), "1"},
+        {"90", kPacked, turned(90.0), "90"},
+        {"179.9999", kPacked, turned(179.9999), "179.9999"},
+        {"180", kPacked, turned(180.0), "180"},
+        {"made again", host::frame_from_offsets(0.5, -0.5, 1.5, 2.5, -2.5, 0.05),
+         host::frame_from_offsets(0.49999999999823797, -0.49999999999823797, 1.499999999995171,
+                                  2.5, -2.5, 0.05),
+         "0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        host::Feature &bracket = feature(top_, 13);
+        bracket.placement = c.from;
+        host::ModelSnapshot before = host::snapshot(models_);
+        bracket.placement = c.to;
+        // A last-bit move, so that even a turn of 0 is a change that is shown.
+        bracket.placement[3][0] = std::nextafter(bracket.placement[3][0], 1e9);
+        EXPECT_EQ(host::change_summary(before, models_),
+                  std::vector<std::string>{std::string("component TOP/BRACKET#13: moved 0 (") +
+                                           c.angle + "°)"});
+    }
 }
 
 TEST_F(ChangeSummary, names_new_features_of_other_kinds_and_a_csys_without_offsets) {

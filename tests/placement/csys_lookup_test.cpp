@@ -52,22 +52,29 @@ TEST_F(CsysLookup, finds_a_name_that_differs_only_in_case) {
     }
 }
 
+// No match answers PRO_TK_E_NOT_FOUND, also from a host whose visit answers 0
+// when it has run to its end (the stand-in's answers PRO_TK_E_NOT_FOUND
+// itself when the action ran for none; a visit answering 0 stands in for the
+// other host), and the item keeps what it held.
 TEST_F(CsysLookup, a_name_no_csys_bears_leaves_the_item_untouched) {
     const struct {
         const char *what;
         std::vector<std::string> names;
         const char16_t *wanted;
+        bool visit_answers_0;
     } cases[] = {
-        {"other names", {"CS1", "CS01"}, u"CS0"},
-        {"a longer name", {"CS0"}, u"CS0X"},
-        {"no csys at all", {}, u"CS0"},
+        {"other names", {"CS1", "CS01"}, u"CS0", false},
+        {"a longer name", {"CS0"}, u"CS0X", false},
+        {"no csys at all", {}, u"CS0", false},
+        {"a visit that answers 0 at its end", {"CS0"}, u"CS0", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        models().clear();
+        start_case();
         ProMdl solid = part(c.names);
+        if (c.visit_answers_0) faults().fail("ProSolidCsysVisit", 1, PRO_TK_NO_ERROR);
         ProModelitem item = prefilled();
-        EXPECT_NE(find_csys_by_name(solid, c.wanted, &item), PRO_TK_NO_ERROR);
+        EXPECT_EQ(find_csys_by_name(solid, c.wanted, &item), PRO_TK_E_NOT_FOUND);
         EXPECT_EQ(item.type, 77);
         EXPECT_EQ(item.id, 88);
         EXPECT_EQ(item.owner, nullptr);
@@ -82,22 +89,68 @@ TEST_F(CsysLookup, a_name_the_host_cannot_find_passes_the_csys_over) {
     EXPECT_EQ(item.id, 2);
 }
 
-// Any other failure, in the filter or in the action, is no match.
-TEST_F(CsysLookup, another_host_failure_finds_nothing) {
+// Any other failure is no match, and its status is what the search answers:
+// the visit's own; a failed name fetch or conversion in the filter, which the
+// filter answers unchanged and the visit ends with; a failed conversion in the
+// action, which the action answers and the visit ends with (a not-found there
+// too: only the filter passes a coordinate system over).
+TEST_F(CsysLookup, another_host_failure_finds_nothing_and_answers_its_status) {
     const struct {
         const char *function;
         int nth;
-    } cases[] = {{"ProModelitemNameGet", 1}, {"ProCsysToGeomitem", 1},
-                 {"ProCsysToGeomitem", 2},   {"ProSolidCsysVisit", 1}};
+        ProError status;
+    } cases[] = {
+        // function              call  status (also the search's answer)
+        {"ProModelitemNameGet",  1,    PRO_TK_GENERAL_ERROR},
+        {"ProModelitemNameGet",  1,    PRO_TK_BAD_CONTEXT},
+        {"ProCsysToGeomitem",    1,    PRO_TK_GENERAL_ERROR},    // in the filter
+        {"ProCsysToGeomitem",    1,    PRO_TK_INVALID_HANDLE},
+        {"ProCsysToGeomitem",    2,    PRO_TK_GENERAL_ERROR},    // in the action
+        {"ProCsysToGeomitem",    2,    PRO_TK_BAD_INPUTS},
+        {"ProCsysToGeomitem",    2,    PRO_TK_E_NOT_FOUND},
+        {"ProSolidCsysVisit",    1,    PRO_TK_GENERAL_ERROR},
+        {"ProSolidCsysVisit",    1,    PRO_TK_BAD_CONTEXT},
+    };
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.function) + " call " + std::to_string(c.nth));
-        models().clear();
-        faults().clear();
+        SCOPED_TRACE(std::string(c.function) + " call " + std::to_string(c.nth) + " status " +
+                     std::to_string(c.status));
+        start_case();
         ProMdl solid = part({"CS0"});
-        faults().fail(c.function, c.nth, PRO_TK_GENERAL_ERROR);
+        faults().fail(c.function, c.nth, c.status);
         ProModelitem item = prefilled();
-        EXPECT_NE(find_csys_by_name(solid, u"CS0", &item), PRO_TK_NO_ERROR);
+        EXPECT_EQ(find_csys_by_name(solid, u"CS0", &item), c.status);
+        EXPECT_EQ(item.type, 77);
         EXPECT_EQ(item.id, 88);
+    }
+}
+
+// What the filter and the action answer for a conversion that fails, whatever
+// the visit makes of it: the filter passes over a coordinate system that is
+// not found and answers any other status unchanged; the action answers every
+// status unchanged.
+TEST_F(CsysLookup, the_filter_and_the_action_answer_a_failed_conversion) {
+    const struct {
+        ProError conversion;
+        ProError filter, action;
+    } cases[] = {
+        // conversion             filter                 action
+        {PRO_TK_E_NOT_FOUND,      PRO_TK_CONTINUE,       PRO_TK_E_NOT_FOUND},
+        {PRO_TK_GENERAL_ERROR,    PRO_TK_GENERAL_ERROR,  PRO_TK_GENERAL_ERROR},
+        {PRO_TK_BAD_INPUTS,       PRO_TK_BAD_INPUTS,     PRO_TK_BAD_INPUTS},
+        {PRO_TK_USER_ABORT,       PRO_TK_USER_ABORT,     PRO_TK_USER_ABORT},
+    };
+    ProMdl solid = part({"CS0"});
+    const ProCsys handle = reinterpret_cast<ProCsys>(0x4321);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.conversion);
+        ProModelitem search{PRO_CSYS, 0, solid};
+        CsysSearchRecord record{&search, u"CS0", 0};
+        faults().clear();
+        faults().fail("ProCsysToGeomitem", 1, c.conversion, true);
+        EXPECT_EQ(csys_name_filter(handle, &record), c.filter);
+        EXPECT_EQ(csys_found_action(handle, PRO_TK_NO_ERROR, &record), c.action);
+        EXPECT_EQ(record.found, 0);
+        EXPECT_EQ(search.id, 0);
     }
 }
 
@@ -135,12 +188,11 @@ TEST_F(CsysLookup, the_filter_converts_by_the_search_items_type) {
 TEST_F(CsysLookup, a_failure_answered_as_the_actions_stop_finds_nothing) {
     for (const char *function : {"ProSolidCsysVisit", "ProCsysToGeomitem", "ProModelitemNameGet"}) {
         SCOPED_TRACE(function);
-        models().clear();
-        faults().clear();
+        start_case();
         ProMdl solid = part({"CS0"});
         ProModelitem item = prefilled();
         faults().fail(function, 1, PRO_TK_USER_ABORT);
-        EXPECT_NE(find_csys_by_name(solid, u"CS0", &item), PRO_TK_NO_ERROR);
+        EXPECT_EQ(find_csys_by_name(solid, u"CS0", &item), PRO_TK_USER_ABORT);
         EXPECT_EQ(item.type, 77);
         EXPECT_EQ(item.id, 88);
     }
