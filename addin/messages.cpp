@@ -35,16 +35,32 @@ void message_trim_partial_char(char *text)
     text[pos] = '\0';
 }
 
+/* Formats into line (size bytes); a text too long for it is cut at its last
+ * whole character. */
+static void vformat_line(char *line, size_t size, const char *format, va_list args)
+{
+    int written = vsnprintf(line, size, format, args);
+
+    if (written < 0) line[0] = '\0';
+    else if ((size_t)written >= size) message_trim_partial_char(line);
+}
+
+void message_format_line(char *line, size_t size, const char *format, ...)
+{
+    va_list args;
+
+    va_start(args, format);
+    vformat_line(line, size, format, args);
+    va_end(args);
+}
+
 ProError message_show_format(const char *format, ...)
 {
     char line[MESSAGE_LINE_SIZE];
     va_list args;
-    int written;
 
     va_start(args, format);
-    written = vsnprintf(line, sizeof line, format, args);
+    vformat_line(line, sizeof line, format, args);
     va_end(args);
-    if (written < 0) line[0] = '\0';
-    else if ((size_t)written >= sizeof line) message_trim_partial_char(line);
     return message_show(line);
 }

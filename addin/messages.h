@@ -2,6 +2,8 @@
 #ifndef DEMO_MESSAGES_H
 #define DEMO_MESSAGES_H
 
+#include <stddef.h>
+
 #include "protk.h"
 
 #define MESSAGE_LINE_SIZE 84            /* one formatted line, terminator included */
@@ -19,6 +21,11 @@ ProError message_show(const char *text);
  * A longer text is cut at the last whole character that fits. */
 ProError message_show_format(const char *format, ...)
     __attribute__((format(printf, 1, 2)));
+
+/* Formats printf-style into line (size bytes, at least 1), cut as
+ * message_show_format cuts, for a caller whose line is of another size. */
+void message_format_line(char *line, size_t size, const char *format, ...)
+    __attribute__((format(printf, 3, 4)));
 
 /* Cuts an EUC-JP text that was truncated to fit a buffer back to its last
  * whole character, so that no half of a double-byte character remains. */

@@ -1,7 +1,6 @@
 /* name_settings.cpp - the name-settings command of the "demo" menu: the four
  * names are asked for in turn in the message window, each prompt showing the
  * current value, and stored upper-cased. */
-#include <stdio.h>
 #include <string.h>
 
 #include "commands.h"
@@ -74,10 +73,8 @@ int prompt_wstring_with_default(ProWchar *dst, const ProWchar *default_text, int
 static void show_prompt(const char *prompt, const char *value)
 {
     char line[PROMPT_LINE_SIZE];
-    int written = snprintf(line, sizeof line, prompt, value);
 
-    if (written < 0) line[0] = '\0';
-    else if ((size_t)written >= sizeof line) message_trim_partial_char(line);
+    message_format_line(line, sizeof line, prompt, value);
     message_show(line);
 }
 

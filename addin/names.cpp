@@ -152,6 +152,19 @@ int wide_compare_nocase(const ProWchar *a, const ProWchar *b)
     return compare_nocase(narrow_a, narrow_b);
 }
 
+int wide_equal_exact(const ProWchar *a, const ProWchar *b)
+{
+    int i;
+
+    for (i = 0; i < PRO_NAME_SIZE; i++) {
+        if (a[i] != b[i])
+            return 0;
+        if (a[i] == 0)
+            return 1;
+    }
+    return 1;
+}
+
 /* The narrow copy is complete before dst is written, so dst may be src. */
 void wide_copy_via_narrow(ProWchar *dst, const ProWchar *src)
 {

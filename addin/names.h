@@ -20,6 +20,10 @@ int compare_nocase(const char *a, const char *b);
 /* compare_nocase on the narrow forms of two wide names. */
 int wide_compare_nocase(const ProWchar *a, const ProWchar *b);
 
+/* 1 when a and b are equal character by character, letter case counting,
+ * up to the terminator or PRO_NAME_SIZE characters; 0 otherwise. */
+int wide_equal_exact(const ProWchar *a, const ProWchar *b);
+
 /* Writes into dst the wide string src, converted to narrow and back; dst may be src. */
 void wide_copy_via_narrow(ProWchar *dst, const ProWchar *src);
 

@@ -4,6 +4,7 @@
 #include <stddef.h>
 
 #include "messages.h"
+#include "names.h"
 #include "offset_csys.h"
 #include "settings.h"
 
@@ -106,20 +107,6 @@ static double rounded_offset(double v)
     if (rounding_scale >= 0.5)
         return floor(rounding_scale * v + 0.5) / rounding_scale;
     return v;
-}
-
-/* Two wide names equal character by character, letter case counting. */
-static int wide_equal_exact(const ProWchar *a, const ProWchar *b)
-{
-    int i;
-
-    for (i = 0; i < PRO_NAME_SIZE; i++) {
-        if (a[i] != b[i])
-            return 0;
-        if (a[i] == 0)
-            return 1;
-    }
-    return 1;
 }
 
 ProError create_csys_in_layout_part(const PlacementOffsets *offsets, ProModelitem *item)
