@@ -12,6 +12,7 @@
 #include "host.h"
 #include "protk_host.h"
 #include "program.h"
+#include "report.h"
 #include "session.h"
 #include "temp_dir.h"
 
@@ -232,6 +233,22 @@ TEST(ScriptFile, is_played_line_by_line_from_after_a_byte_order_mark) {
     // The end of the file, counted as it is read.
     EXPECT_EQ(run_script_file("\xEF\xBB\xBFpress demo\n\n", &out, &err), 2);
     EXPECT_EQ(err, "DIR/s.txt:3: the script ends while the add-in waits for a pick in menu demo\n");
+}
+
+TEST(ScriptFile, an_error_line_is_cut_whole_even_where_no_quote_cuts_it) {
+    host::ProgramOptions options;
+    const std::string path = "/nonexistent/" + std::string(3000, 'd') + "/s.txt";
+    options.script_file = path;
+    options.addin_dir = DEMO_ADDIN_DIR;
+    std::FILE *err = std::tmpfile();
+    ASSERT_NE(err, nullptr);
+    std::istringstream no_input;
+    EXPECT_EQ(host::run_program(options, err, err, no_input), 2);
+    std::rewind(err);
+    std::string line;
+    for (int c; (c = std::fgetc(err)) != EOF;) line += char(c);
+    std::fclose(err);
+    EXPECT_EQ(line, path.substr(0, host::kErrorLineMax) + "...\n");
 }
 
 // ---- the add-in, started in the host ----------------------------------------

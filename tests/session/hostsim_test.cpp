@@ -280,7 +280,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "SCRIPT:2: unknown event '\\xEF\\xBB\\xBFpick'", true, false},
         FailingRun{"a_select_of_a_name_of_100000_characters", nullptr,
                    "press demo\npick 拘束配置.\nselect " + std::string(100000, 'N') + "\n",
-                   "SCRIPT:3: select " + std::string(200, 'N') + "...: ", false, true},
+                   "SCRIPT:3: select " + std::string(200, 'N') + "...: TOP holds no component " +
+                       std::string(177, 'N') + "...",
+                   true, true},
         FailingRun{"a_select_of_a_path_of_100000_steps", nullptr,
                    "press demo\npick 拘束配置.\nselect " + repeated("SUB/", 100000) + "BOLT\n",
                    "SCRIPT:3: select " + repeated("SUB/", 50) + "...: ", false, true}),
