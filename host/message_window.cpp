@@ -43,8 +43,16 @@ std::optional<std::string> MessageWindow::text(const std::string &text_dir,
 ProError MessageWindow::display(const std::string &text_dir, const ProWchar *file_name,
                                 const char *key, va_list *args) {
     if (!file_name || !key) return PRO_TK_BAD_INPUTS;
-    std::optional<std::string> text = this->text(text_dir, utf8_from_wide(file_name), key);
-    if (!text) return PRO_TK_E_NOT_FOUND;
+    const std::string file = utf8_from_wide(file_name);
+    std::optional<std::string> text = this->text(text_dir, file, key);
+    if (!text) {
+        // A message that is not shown is said once, as a missing file is.
+        const std::string path = text_dir + "/" + file;
+        if (files_.count(path) && reported_keys_.insert({path, key}).second)
+            session_.print("host: message file " + escape_bytes(path) + " has no key '" +
+                           shown_input(utf8_from_euc(key)) + "'");
+        return PRO_TK_E_NOT_FOUND;
+    }
     if (!args && !message_arguments(*text).empty()) return PRO_TK_BAD_INPUTS;
 
     ShownText shown;

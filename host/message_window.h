@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "protk.h"
@@ -39,7 +40,9 @@ public:
 
     // ProMessageDisplay: expands the key's text with the arguments and shows
     // it. PRO_TK_BAD_INPUTS: a null file or key, or no va_list for a text that
-    // reads arguments; PRO_TK_E_NOT_FOUND: no such file or key (nothing shown).
+    // reads arguments; PRO_TK_E_NOT_FOUND: no such file or key (nothing
+    // shown; the first time a file lacks a key, a line in the session's output
+    // says so: "host: message file PATH has no key 'KEY'").
     ProError display(const std::string &text_dir, const ProWchar *file, const char *key,
                      va_list *args);
 
@@ -67,6 +70,7 @@ private:
     std::vector<ShownText> shown_;
     bool keep_shown_ = true;
     std::set<std::string> reported_;   // files already said to be missing or malformed
+    std::set<std::pair<std::string, std::string>> reported_keys_;   // (path, key) said missing
 };
 
 }  // namespace host

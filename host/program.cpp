@@ -1,6 +1,7 @@
 #include "program.h"
 
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "changes.h"
@@ -8,7 +9,6 @@
 #include "host_platform.h"
 #include "loader.h"
 #include "report.h"
-#include "textfiles.h"
 
 namespace host {
 
@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 int failure(std::FILE *out, std::FILE *err, const std::string &line) {
     std::fflush(out);
-    std::fprintf(err, "%s\n", escape_bytes(line).c_str());
+    std::fprintf(err, "%s\n", error_line(line).c_str());
     std::fflush(err);
     return 2;
 }
@@ -50,6 +50,9 @@ std::string unwritable(const std::string &path) {
 }  // namespace
 
 int run_program(const ProgramOptions &options, std::FILE *out, std::FILE *err, std::istream &in) {
+    // A script file is read as it is played; the host's events read from it
+    // until the host is gone.
+    std::ifstream script_in;
     Host host;
     // Nobody reads this session's records afterwards: they are not kept, so a
     // long session does not grow with its length.
@@ -76,11 +79,16 @@ int run_program(const ProgramOptions &options, std::FILE *out, std::FILE *err, s
         std::error_code ec;
         if (fs::is_directory(*options.script_file, ec))
             return failure(out, err, *options.script_file + ": is a directory, not a script");
-        std::optional<std::string> text = read_file(*options.script_file);
-        if (!text) return failure(out, err, *options.script_file + ": cannot read the script");
-        std::optional<Script> script = parse_script(*text, *options.script_file, &error);
-        if (!script) return failure(out, err, error);
-        host.session().events().add(*script);
+        // Checked whole first, so that a bad line stops the session before
+        // it starts, then opened again to be played.
+        const std::string cannot_read = *options.script_file + ": cannot read the script";
+        std::ifstream check(*options.script_file, std::ios::binary);
+        if (!check) return failure(out, err, cannot_read);
+        if (!check_script(check, *options.script_file, &error)) return failure(out, err, error);
+        if (check.bad()) return failure(out, err, cannot_read);
+        script_in.open(*options.script_file, std::ios::binary);
+        if (!script_in) return failure(out, err, cannot_read);
+        host.session().events().read_from(script_in, *options.script_file);
     }
 
     // What the session changes is told against the models as they were loaded.

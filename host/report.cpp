@@ -36,6 +36,9 @@ std::size_t utf8_length(std::string_view s) {
     return n;
 }
 
+// U+FEFF, the byte-order mark, in UTF-8.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 std::string hex_escape(unsigned char b) {
     char text[5];
     std::snprintf(text, sizeof text, "\\x%02X", b);
@@ -51,7 +54,10 @@ std::string shown_input(std::string_view bytes, std::size_t max) {
         if (chars == max) return shown + "...";
         std::size_t n = utf8_length(bytes);
         unsigned char b0 = static_cast<unsigned char>(bytes[0]);
-        if (n == 0 || b0 < 0x20 || b0 == 0x7F) {
+        if (bytes.substr(0, 3) == kByteOrderMark) {
+            // Shows as nothing: written out, so that the reader sees it.
+            for (char b : kByteOrderMark) shown += hex_escape(static_cast<unsigned char>(b));
+        } else if (n == 0 || b0 < 0x20 || b0 == 0x7F) {
             shown += hex_escape(b0);
             n = 1;
         } else {
@@ -64,5 +70,7 @@ std::string shown_input(std::string_view bytes, std::size_t max) {
 }
 
 std::string escape_bytes(std::string_view bytes) { return shown_input(bytes, std::string::npos); }
+
+std::string error_line(std::string_view line) { return shown_input(line, kErrorLineMax); }
 
 }  // namespace host

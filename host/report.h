@@ -14,14 +14,23 @@ namespace host {
 
 // The most characters of an input that an error line shows.
 constexpr std::size_t kShownInputMax = 200;
+// The most characters of a whole error line: room for its place, its words
+// and a few inputs cut to kShownInputMax, so that no input, however it
+// reaches the line, makes it longer.
+constexpr std::size_t kErrorLineMax = 1000;
 
 // The bytes with every byte that does not belong to a well-formed UTF-8
-// character, and every control character (below 0x20, and 0x7F), written as
+// character, every control character (below 0x20, and 0x7F), and the three
+// bytes of a byte-order mark (U+FEFF, which shows as nothing), written as
 // \xNN (upper-case hex); the rest is kept.
 std::string escape_bytes(std::string_view bytes);
 
-// The same cut to at most max characters of the input (a \xNN counts as one),
-// with "..." after a cut.
+// The same cut to at most max characters of the input (a \xNN counts as one,
+// and so does a byte-order mark), with "..." after a cut.
 std::string shown_input(std::string_view bytes, std::size_t max = kShownInputMax);
+
+// An error line as it is printed: escaped and cut to kErrorLineMax
+// characters as shown_input does.
+std::string error_line(std::string_view line);
 
 }  // namespace host

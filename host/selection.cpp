@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "items.h"
+#include "report.h"
 #include "session.h"
 
 namespace host {
@@ -163,7 +164,8 @@ ProError run_selection(Session &session, const ModelStore &models, SelectionStor
         std::string why;
         std::optional<Selection> picked = selection_of_pick(models, current, event->text, &why);
         if (!picked) {
-            session.fail(event->where(), "select " + event->text + ": " + why);
+            session.fail(event->where(),
+                         "select " + shown_input(event->text) + ": " + shown_input(why));
             return PRO_TK_USER_ABORT;
         }
         picked->host_owned = true;
@@ -175,7 +177,7 @@ ProError run_selection(Session &session, const ModelStore &models, SelectionStor
         }
         if (answer != PRO_TK_NO_ERROR) {
             store.drop(candidate);
-            session.print("select " + event->text + ": refused by the selection filter");
+            session.print("select " + shown_input(event->text) + ": refused by the selection filter");
             continue;
         }
         store.keep_in_list(candidate);

@@ -1,10 +1,10 @@
 #include "session.h"
 
 #include <cctype>
+#include <sstream>
 #include <stdexcept>
 
 #include "report.h"
-#include "textfiles.h"
 
 namespace host {
 
@@ -53,6 +53,11 @@ const char *event_keyword(EventKind kind) {
 
 ScriptLine parse_script_line(std::string_view line, const std::string &file, int number) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // Editors on some systems start a UTF-8 file with a byte-order mark; it
+    // is no part of the first event.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (number == 1 && line.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        line.remove_prefix(kByteOrderMark.size());
     std::size_t start = 0;
     while (start < line.size() && space(line[start])) start++;
     if (start == line.size() || line[start] == '#') return {};
@@ -77,6 +82,10 @@ ScriptLine parse_script_line(std::string_view line, const std::string &file, int
             event.text = std::string(trim(rest));
             break;
         case Argument::text:
+            // An entry ends at its first NUL: no host could take the rest.
+            if (rest.find('\0') != std::string_view::npos)
+                return {std::nullopt, where + "'" + syntax.keyword +
+                                          "' holds a NUL byte, which no entry can hold"};
             event.text = std::string(rest);
             break;
         }
@@ -85,21 +94,50 @@ ScriptLine parse_script_line(std::string_view line, const std::string &file, int
     return {std::nullopt, where + "unknown event '" + shown_input(keyword) + "'"};
 }
 
+std::string after_quit(const Event &event) {
+    return event.where() + ": '" + event_keyword(event.kind) + "' comes after quit";
+}
+
+namespace {
+
+// Parses the lines of a script one by one; on the first bad line answers
+// false with its error. Each event is handed to take.
+template <class Take>
+bool check_lines(std::istream &in, const std::string &file, int *lines, std::string *error,
+                 Take take) {
+    bool quit = false;
+    std::string line;
+    for (*lines = 0; std::getline(in, line);) {
+        ScriptLine parsed = parse_script_line(line, file, ++*lines);
+        std::string why = parsed.error;
+        if (why.empty() && parsed.event && quit) why = after_quit(*parsed.event);
+        if (!why.empty()) {
+            if (error) *error = why;
+            return false;
+        }
+        if (!parsed.event) continue;
+        quit = parsed.event->kind == EventKind::quit;
+        take(std::move(*parsed.event));
+    }
+    return true;
+}
+
+}  // namespace
+
 std::optional<Script> parse_script(std::string_view text, const std::string &file,
                                    std::string *error) {
     Script script;
     script.file = file;
-    std::vector<std::string> lines = split_lines(text);
-    script.lines = int(lines.size());
-    for (std::size_t i = 0; i < lines.size(); i++) {
-        ScriptLine parsed = parse_script_line(lines[i], file, int(i + 1));
-        if (!parsed.error.empty()) {
-            if (error) *error = parsed.error;
-            return std::nullopt;
-        }
-        if (parsed.event) script.events.push_back(std::move(*parsed.event));
-    }
+    std::istringstream in{std::string(text)};
+    if (!check_lines(in, file, &script.lines, error,
+                     [&](Event event) { script.events.push_back(std::move(event)); }))
+        return std::nullopt;
     return script;
+}
+
+bool check_script(std::istream &in, const std::string &file, std::string *error) {
+    int lines = 0;
+    return check_lines(in, file, &lines, error, [](Event) {});
 }
 
 void EventSource::add(const Script &script) {
@@ -111,6 +149,8 @@ void EventSource::add(const Script &script) {
 void EventSource::queue(std::string_view line) {
     ScriptLine parsed = parse_script_line(line, "events", ++queued_lines_);
     if (!parsed.error.empty()) throw std::invalid_argument(parsed.error);
+    if (parsed.event && !queued_.empty() && queued_.back().kind == EventKind::quit)
+        throw std::invalid_argument(after_quit(*parsed.event));
     if (parsed.event) queued_.push_back(std::move(*parsed.event));
     end_file_ = "events";
     end_line_ = queued_lines_ + 1;

@@ -1,8 +1,9 @@
 // User events and the state of a host session.
 //
-// A session takes user events from a script (parsed whole before it starts),
-// from a stream read line by line as events are needed (a person typing), or
-// from events queued by a test. At the top level the host takes them itself;
+// A session takes user events from a script file (checked whole before it
+// starts, then read again line by line as it is played, so that a long script
+// is never held in memory), from a stream read line by line as events are
+// needed (a person typing), or from events queued by a test. At the top level the host takes them itself;
 // while the add-in waits inside a host call (menu processing, string entry),
 // that call takes the next event.
 //
@@ -42,11 +43,16 @@ struct ScriptLine {
     std::string error;   // "FILE:LINE: what" for a line that is no event
 };
 
-// Parses one line (without its line end; a trailing CR is dropped).
+// Parses one line (without its line end; a trailing CR is dropped, and on
+// line 1 a leading UTF-8 byte-order mark).
 // Lines: "press NAME", "pick BUTTON", "select PATH" (each the rest of the
-// line), "type TEXT" (the rest of the line exactly, possibly empty), "enter",
-// "cancel", "quit". Blank lines and lines starting with "#" are nothing.
+// line), "type TEXT" (the rest of the line exactly, possibly empty, but
+// without a NUL byte), "enter", "cancel", "quit". Blank lines and lines
+// starting with "#" are nothing.
 ScriptLine parse_script_line(std::string_view line, const std::string &file, int number);
+
+// The error of an event that follows "quit", which ends the session.
+std::string after_quit(const Event &event);
 
 struct Script {
     std::string file;
@@ -54,9 +60,12 @@ struct Script {
     int lines = 0;   // the number of lines read
 };
 
-// Parses a whole script; on the first bad line answers nullopt and its error.
+// Parses a whole script; on the first bad line, or the first event after a
+// "quit", answers nullopt and its error.
 std::optional<Script> parse_script(std::string_view text, const std::string &file,
                                    std::string *error);
+// Checks a script line by line as parse_script does, keeping nothing of it.
+bool check_script(std::istream &in, const std::string &file, std::string *error);
 
 // The events of a session, in order.
 class EventSource {
@@ -64,10 +73,13 @@ public:
     // Appends a parsed script's events.
     void add(const Script &script);
     // Appends one event line (file "events", numbered in queue order); a line
-    // that is no event throws std::invalid_argument with the error.
+    // that is no event, or an event after a queued "quit", throws
+    // std::invalid_argument with the error.
     void queue(std::string_view line);
     // After the queued events, reads events from the stream line by line,
-    // each when it is needed; the stream must outlive the source.
+    // each when it is needed; the stream must outlive the source. Nothing is
+    // read after a "quit": what a person types after it belongs to no
+    // session.
     void read_from(std::istream &in, std::string name);
 
     // The next event; nullopt at the end or, with *error set, for a line read

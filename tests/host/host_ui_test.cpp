@@ -456,7 +456,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ModeMenuTest, quit_closes_every_waiting_menu_without_an_error) {
     show_outer();
     nest_inner();
-    host_.queue({"pick A", "quit", "pick Done"});
+    host_.queue({"pick A", "quit"});
     int value = 42;
     EXPECT_EQ(process("outer", &value), PRO_TK_USER_ABORT);
     EXPECT_EQ(inner_status_, PRO_TK_USER_ABORT);
@@ -513,6 +513,9 @@ TEST_F(MessageWindowTest, a_missing_file_or_key_shows_nothing_and_the_file_is_re
     EXPECT_EQ(display(u"none.txt", "str", "x"), PRO_TK_E_NOT_FOUND);
     EXPECT_EQ(display(u"none.txt", "str", "x"), PRO_TK_E_NOT_FOUND);
     EXPECT_EQ(display(kMessageFile, "nokey", "x"), PRO_TK_E_NOT_FOUND);
+    EXPECT_EQ(display(kMessageFile, "nokey", "x"), PRO_TK_E_NOT_FOUND);
+    dir_.write("empty.txt", "");
+    EXPECT_EQ(display(u"empty.txt", "str", "x"), PRO_TK_E_NOT_FOUND);
     EXPECT_EQ(display(nullptr, "str", "x"), PRO_TK_BAD_INPUTS);
     EXPECT_EQ(display(kMessageFile, nullptr, "x"), PRO_TK_BAD_INPUTS);
     EXPECT_EQ(host_entry<ProHostMessageDisplayFn>("ProMessageDisplay")(
@@ -520,7 +523,10 @@ TEST_F(MessageWindowTest, a_missing_file_or_key_shows_nothing_and_the_file_is_re
               PRO_TK_BAD_INPUTS);
     EXPECT_TRUE(host_.messages().shown().empty());
     EXPECT_EQ(host_.session().printed(),
-              std::vector<std::string>{"host: message file not found: " + dir_.path("none.txt")});
+              (std::vector<std::string>{
+                  "host: message file not found: " + dir_.path("none.txt"),
+                  "host: message file " + dir_.path("msg.txt") + " has no key 'nokey'",
+                  "host: message file " + dir_.path("empty.txt") + " has no key 'str'"}));
 }
 
 TEST_F(MessageWindowTest, string_read_cuts_the_typed_text_to_max_and_writes_no_further) {

@@ -23,6 +23,7 @@ TEST(ShownInput, keeps_utf8_and_writes_other_bytes_and_controls_as_hex) {
         {"\xe6\x8b", "\\xE6\\x8B"},               // a character cut short
         {"\xa4\xa2", "\\xA4\\xA2"},               // EUC-JP bytes
         {"😀", "😀"},
+        {"\xEF\xBB\xBFpress", "\\xEF\\xBB\\xBFpress"},   // a byte-order mark
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.shown);
@@ -41,6 +42,22 @@ TEST(ShownInput, shows_at_most_200_characters_counting_each_character_once) {
     EXPECT_EQ(host::shown_input(japanese), first200 + "...");
     EXPECT_EQ(host::shown_input(std::string(300, '\xff')).size(), 200 * 4 + 3);
     EXPECT_EQ(host::escape_bytes(std::string(300, 'x')), std::string(300, 'x'));
+    // A byte-order mark is one character.
+    std::string marks;
+    for (int i = 0; i < 201; i++) marks += "\xEF\xBB\xBF";
+    EXPECT_EQ(host::shown_input(marks).size(), 200 * 12 + 3);
+}
+
+TEST(ErrorLine, is_escaped_and_cut_whole_however_its_inputs_were_quoted) {
+    EXPECT_EQ(host::error_line("s.txt:1: 'a\x01'"), "s.txt:1: 'a\\x01'");
+    const std::string fits(host::kErrorLineMax, 'x');
+    EXPECT_EQ(host::error_line(fits), fits);
+    // Two quotes of a long name, neither cut where the line was made.
+    const std::string name(100000, 'N');
+    EXPECT_EQ(host::error_line("s.txt:3: select " + name + ": no component " + name),
+              "s.txt:3: select " + std::string(host::kErrorLineMax - 16, 'N') + "...");
+    // Each \xNN one character of the line.
+    EXPECT_EQ(host::error_line(std::string(5000, '\xff')).size(), host::kErrorLineMax * 4 + 3);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <utility>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -10,7 +11,10 @@
 #include "encoding.h"
 #include "host.h"
 #include "protk_host.h"
+#include "program.h"
+#include "report.h"
 #include "session.h"
+#include "temp_dir.h"
 
 extern "C" ProError user_initialize_plus(ProHostStartup *startup);
 extern "C" void user_terminate_plus(void);
@@ -49,19 +53,34 @@ TEST(ScriptLines, each_event_takes_its_argument) {
     }
 }
 
+TEST(ScriptLines, a_byte_order_mark_starting_the_first_line_is_skipped) {
+    host::ScriptLine first = host::parse_script_line("\xEF\xBB\xBFpress demo", "s.txt", 1);
+    ASSERT_TRUE(first.event) << first.error;
+    EXPECT_EQ(first.event->text, "demo");
+    // Anywhere else it is no part of the syntax, and shows in the error.
+    host::ScriptLine later = host::parse_script_line("\xEF\xBB\xBFpress demo", "s.txt", 2);
+    EXPECT_EQ(later.error, "s.txt:2: unknown event '\\xEF\\xBB\\xBFpress'");
+    host::ScriptLine typed = host::parse_script_line("type \xEF\xBB\xBF", "s.txt", 1);
+    ASSERT_TRUE(typed.event) << typed.error;
+    EXPECT_EQ(typed.event->text, "\xEF\xBB\xBF");
+}
+
 TEST(ScriptLines, blanks_and_comments_are_nothing_and_other_lines_name_file_and_line) {
-    for (const char *line : {"", "   ", "# comment", "  #press demo", "\r"}) {
+    for (const char *line : {"", "   ", "# comment", "  #press demo", "\r", "\xEF\xBB\xBF",
+                             "\xEF\xBB\xBF# comment"}) {
         SCOPED_TRACE(line);
         host::ScriptLine parsed = host::parse_script_line(line, "s.txt", 1);
         EXPECT_FALSE(parsed.event);
         EXPECT_EQ(parsed.error, "");
     }
     struct Case {
-        const char *line;
+        std::string line;
         const char *error;
     };
     const Case cases[] = {
         {"jump", "s.txt:9: unknown event 'jump'"},
+        {std::string("type LAY\0OUT", 12), "s.txt:9: 'type' holds a NUL byte, which no entry can hold"},
+        {std::string("type \0", 6), "s.txt:9: 'type' holds a NUL byte, which no entry can hold"},
         {"Press demo", "s.txt:9: unknown event 'Press'"},
         {"press", "s.txt:9: 'press' needs a push button name"},
         {"pick   ", "s.txt:9: 'pick' needs a button name"},
@@ -81,8 +100,28 @@ TEST(ScriptLines, a_script_is_parsed_whole_and_refused_at_its_first_bad_line) {
     ASSERT_TRUE(script) << error;
     ASSERT_EQ(script->events.size(), 2u);
     EXPECT_EQ(script->events[1].where(), "ok.txt:4");
-    EXPECT_FALSE(host::parse_script("press demo\nfly\nwalk\n", "bad.txt", &error));
-    EXPECT_EQ(error, "bad.txt:2: unknown event 'fly'");
+    EXPECT_TRUE(host::parse_script("press demo\nquit\n\n# the end\n", "ok.txt", &error)) << error;
+
+    struct Case {
+        const char *text;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"press demo\nfly\nwalk\n", "bad.txt:2: unknown event 'fly'"},
+        {"press demo\nquit\n# c\npick QUIT\n", "bad.txt:4: 'pick' comes after quit"},
+        {"quit\nquit\n", "bad.txt:2: 'quit' comes after quit"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        error.clear();
+        EXPECT_FALSE(host::parse_script(c.text, "bad.txt", &error));
+        EXPECT_EQ(error, c.error);
+        // Checked from a stream, keeping nothing, with the same answer.
+        std::istringstream in(c.text);
+        error.clear();
+        EXPECT_FALSE(host::check_script(in, "bad.txt", &error));
+        EXPECT_EQ(error, c.error);
+    }
 }
 
 TEST(TopLevel, only_press_and_quit_fit_and_quit_stops_without_error) {
@@ -92,7 +131,7 @@ TEST(TopLevel, only_press_and_quit_fit_and_quit_stops_without_error) {
         bool events_left;
     };
     const Case cases[] = {
-        {{"quit", "pick never"}, "", true},
+        {{"quit"}, "", false},
         {{"pick A"}, "events:1: 'pick' comes while no menu or entry waits for it", false},
         {{"# c", "type x", "quit"}, "events:2: 'type' comes while no menu or entry waits for it", true},
         {{"select SUB/BOLT"}, "events:1: 'select' comes while no menu or entry waits for it", false},
@@ -125,14 +164,94 @@ TEST(TopLevel, a_stream_is_read_line_by_line_as_events_are_needed) {
     EXPECT_EQ(bad.session_error().value_or(""), "(stdin):3: unknown event 'hop'");
 }
 
-TEST(Queue, a_bad_line_is_refused_at_once) {
+TEST(Queue, a_bad_line_or_an_event_after_quit_is_refused_at_once) {
+    struct Case {
+        std::vector<std::string> lines;
+        const char *error;
+    };
+    const Case cases[] = {
+        {{"hop"}, "events:1: unknown event 'hop'"},
+        {{"quit", "pick never"}, "events:2: 'pick' comes after quit"},
+        {{"press demo", "quit", "# c", "quit"}, "events:4: 'quit' comes after quit"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.error);
+        host::Host h;
+        std::string error;
+        try {
+            for (const std::string &line : c.lines) h.queue({line});
+        } catch (const std::invalid_argument &e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.error);
+    }
+    // Once the quit is played, a new session may queue events again.
     host::Host h;
-    EXPECT_THROW(h.queue({"hop"}), std::invalid_argument);
+    h.queue({"quit"});
+    h.run_events();
+    h.session().restart();
+    EXPECT_NO_THROW(h.queue({"quit"}));
+}
+
+const char kDemoMenu[] = "menu demo: demo | 名前設定. | 四捨五入. | 拘束配置. | QUIT";
+
+// ---- a script file, as hostsim plays it ---------------------------------------
+
+// Runs a whole session as hostsim does, in-process, on a script file of the
+// text; answers the exit code, with the output and error lines.
+int run_script_file(const std::string &text, std::string *out, std::string *err) {
+    TempDir dir("script-file");
+    host::ProgramOptions options;
+    options.script_file = dir.write("s.txt", text);
+    options.addin_dir = DEMO_ADDIN_DIR;
+    std::FILE *out_file = std::tmpfile();
+    std::FILE *err_file = std::tmpfile();
+    std::istringstream no_input;
+    int code = -1;
+    if (out_file && err_file) code = host::run_program(options, out_file, err_file, no_input);
+    for (auto [file, text] : {std::pair{out_file, out}, {err_file, err}}) {
+        if (!file) continue;
+        std::rewind(file);
+        text->clear();
+        for (int c; (c = std::fgetc(file)) != EOF;) *text += char(c);
+        std::fclose(file);
+        std::size_t at;
+        while ((at = text->find(dir.path())) != std::string::npos)
+            text->replace(at, dir.path().size(), "DIR");
+    }
+    return code;
+}
+
+TEST(ScriptFile, is_played_line_by_line_from_after_a_byte_order_mark) {
+    std::string out, err;
+    EXPECT_EQ(run_script_file("\xEF\xBB\xBFpress demo\r\npick QUIT\r\nquit\r\n# end\r\n", &out, &err), 0)
+        << err;
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(out.substr(0, out.find("no change to the models")),
+              "> press demo\n" + std::string(kDemoMenu) + "\n> pick QUIT\n> quit\n");
+
+    // The end of the file, counted as it is read.
+    EXPECT_EQ(run_script_file("\xEF\xBB\xBFpress demo\n\n", &out, &err), 2);
+    EXPECT_EQ(err, "DIR/s.txt:3: the script ends while the add-in waits for a pick in menu demo\n");
+}
+
+TEST(ScriptFile, an_error_line_is_cut_whole_even_where_no_quote_cuts_it) {
+    host::ProgramOptions options;
+    const std::string path = "/nonexistent/" + std::string(3000, 'd') + "/s.txt";
+    options.script_file = path;
+    options.addin_dir = DEMO_ADDIN_DIR;
+    std::FILE *err = std::tmpfile();
+    ASSERT_NE(err, nullptr);
+    std::istringstream no_input;
+    EXPECT_EQ(host::run_program(options, err, err, no_input), 2);
+    std::rewind(err);
+    std::string line;
+    for (int c; (c = std::fgetc(err)) != EOF;) line += char(c);
+    std::fclose(err);
+    EXPECT_EQ(line, path.substr(0, host::kErrorLineMax) + "...\n");
 }
 
 // ---- the add-in, started in the host ----------------------------------------
-
-const char kDemoMenu[] = "menu demo: demo | 名前設定. | 四捨五入. | 拘束配置. | QUIT";
 
 TEST(AddinLoading, the_linked_add_in_puts_its_button_on_the_menu_bar_and_runs_its_menu) {
     host::Host h;

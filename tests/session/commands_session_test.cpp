@@ -1,28 +1,33 @@
-// The rounding and name-settings commands in a hostsim session: the shipped
-// library, loaded by the host from its directory with its EUC-JP text files.
+// The rounding and name-settings commands in a session of the stand-in host
+// as hostsim runs it: the shipped library, loaded by the host from its
+// directory with its EUC-JP text files. The session runs in-process.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "program.h"
 #include "temp_dir.h"
 
 namespace {
 
-// The menu and message lines that a hostsim session on the script prints.
+// The menu and message lines that a session on the script prints.
 std::vector<std::string> menu_and_message_lines(const std::string &script, int *exit_code) {
     TempDir dir("commands-session");
-    const std::string path = dir.write("script.txt", script);
-    const std::string command = std::string(HOSTSIM_PATH) + " --script '" + path + "' 2>&1";
+    host::ProgramOptions options;
+    options.script_file = dir.write("script.txt", script);
+    options.addin_dir = DEMO_ADDIN_DIR;
     std::vector<std::string> lines;
-    FILE *out = popen(command.c_str(), "r");
+    std::FILE *out = std::tmpfile();
     if (!out) {
-        ADD_FAILURE() << "cannot run " << command;
+        ADD_FAILURE() << "cannot make a temporary file for the output";
         return lines;
     }
+    std::istringstream no_input;
+    *exit_code = host::run_program(options, out, out, no_input);
+    std::rewind(out);
     std::string line;
     for (int c; (c = std::fgetc(out)) != EOF;) {
         if (c != '\n') {
@@ -32,8 +37,7 @@ std::vector<std::string> menu_and_message_lines(const std::string &script, int *
         if (line.rfind("menu ", 0) == 0 || line.rfind("message: ", 0) == 0) lines.push_back(line);
         line.clear();
     }
-    int status = pclose(out);
-    *exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::fclose(out);
     return lines;
 }
 

@@ -2,10 +2,6 @@
 // script files.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -16,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "hostsim_process.h"
+#include "report.h"
 #include "temp_dir.h"
 #include "textfiles.h"
 
@@ -23,50 +21,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int exit_code = -1;
-    std::string out;
-    std::string err;
-    std::vector<std::string> out_lines() const {
-        std::vector<std::string> lines;
-        std::istringstream in(out);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
-};
+using Result = HostsimRun;
 
 class Hostsim : public ::testing::Test {
 protected:
     // Runs hostsim with the arguments, the input text on its standard input.
     Result run(std::vector<std::string> args, const std::string &input = "") const {
-        std::string in = dir_.write("stdin.txt", input);
-        std::string out = dir_.path("stdout.txt");
-        std::string err = dir_.path("stderr.txt");
-        pid_t pid = fork();
-        if (pid == 0) {
-            int fd_in = open(in.c_str(), O_RDONLY);
-            int fd_out = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int fd_err = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(fd_in, 0);
-            dup2(fd_out, 1);
-            dup2(fd_err, 2);
-            // A cross build runs hostsim as it runs the test programs:
-            // through its emulator.
-            std::vector<char *> argv;
-            if (*HOSTSIM_EMULATOR) argv.push_back(const_cast<char *>(HOSTSIM_EMULATOR));
-            argv.push_back(const_cast<char *>(HOSTSIM_PATH));
-            for (std::string &a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv.front(), argv.data());
-            _exit(127);
-        }
-        Result r;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = host::read_file(out).value_or("");
-        r.err = host::read_file(err).value_or("");
-        return r;
+        return run_hostsim(dir_, std::move(args), input);
     }
 
     TempDir dir_{"hostsim"};
@@ -129,7 +90,7 @@ TEST_F(Hostsim, reads_the_script_from_standard_input_as_events_are_needed) {
 }
 
 TEST_F(Hostsim, quit_while_a_menu_waits_closes_it_and_unloads) {
-    std::string script = dir_.write("s.txt", "press demo\nquit\npick never read\n");
+    std::string script = dir_.write("s.txt", "press demo\nquit\n# nothing after it\n");
     Result r = run({"--script", script, "--dump", dir_.path("dump.json")});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.err, "");
@@ -180,6 +141,10 @@ TEST_P(HostsimFailure, prints_one_error_line_and_exits_2_dumping_nothing) {
         EXPECT_EQ(line, want);
     else
         EXPECT_EQ(line.substr(0, want.size()), want) << line;
+    // However the input reached the line, the line as a whole is bounded.
+    std::size_t characters = 0;
+    for (unsigned char b : line) characters += (b & 0xC0) != 0x80;
+    EXPECT_LE(characters, host::kErrorLineMax + 3) << line.substr(0, 2000);
     EXPECT_FALSE(fs::exists(dir_.path("dump.json")));
     std::vector<std::string> out = r.out_lines();
     if (c.addin_ran) {
@@ -247,6 +212,12 @@ const char kNulAfterTheDocument[] = "{\"models\": [{\"name\": \"A\", \"type\": \
 const char kUtf16[] = "\xFF\xFE{\0\"\0";
 const char kTopModel[] = R"({"models": [{"name": "TOP", "type": "assembly"}], "current": "TOP"})";
 
+std::string repeated(const std::string &text, int times) {
+    std::string all;
+    for (int i = 0; i < times; i++) all += text;
+    return all;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     BadInput, HostsimFailure,
     ::testing::Values(
@@ -299,7 +270,22 @@ INSTANTIATE_TEST_SUITE_P(
         FailingRun{"a_script_of_binary_bytes", kTopModel, "\x7F" "ELF\x02\x01",
                    "SCRIPT:1: unknown event '\\x7FELF\\x02\\x01'", true, false},
         FailingRun{"a_script_with_carriage_returns_only", kTopModel, "press demo\rpick QUIT\r",
-                   "SCRIPT:1: no push button 'demo\\x0Dpick QUIT' on the menu bar", true, true}),
+                   "SCRIPT:1: no push button 'demo\\x0Dpick QUIT' on the menu bar", true, true},
+        FailingRun{"an_event_after_quit", nullptr, "press demo\nquit\n\npick QUIT\n",
+                   "SCRIPT:4: 'pick' comes after quit", true, false},
+        FailingRun{"a_nul_byte_in_a_type_line", nullptr,
+                   "press demo\npick 名前設定.\ntype LAY" + std::string(1, '\0') + "OUT\nenter\n",
+                   "SCRIPT:3: 'type' holds a NUL byte, which no entry can hold", true, false},
+        FailingRun{"a_byte_order_mark_after_the_start", nullptr, "press demo\n\xEF\xBB\xBFpick QUIT\n",
+                   "SCRIPT:2: unknown event '\\xEF\\xBB\\xBFpick'", true, false},
+        FailingRun{"a_select_of_a_name_of_100000_characters", nullptr,
+                   "press demo\npick 拘束配置.\nselect " + std::string(100000, 'N') + "\n",
+                   "SCRIPT:3: select " + std::string(200, 'N') + "...: TOP holds no component " +
+                       std::string(177, 'N') + "...",
+                   true, true},
+        FailingRun{"a_select_of_a_path_of_100000_steps", nullptr,
+                   "press demo\npick 拘束配置.\nselect " + repeated("SUB/", 100000) + "BOLT\n",
+                   "SCRIPT:3: select " + repeated("SUB/", 50) + "...: ", false, true}),
     [](const ::testing::TestParamInfo<FailingRun> &info) { return info.param.name; });
 
 // Awkward doubles in a rigid frame and a placement: the sign of a zero, the
@@ -434,13 +420,24 @@ TEST_F(Hostsim, an_add_in_that_cannot_start_is_an_error_with_its_reason) {
 }
 
 TEST_F(Hostsim, bad_options_are_refused) {
-    for (std::vector<std::string> args : {std::vector<std::string>{"--frobnicate", "x"},
-                                          {"--lang", "klingon"},
-                                          {"--model"}}) {
-        SCOPED_TRACE(args[0]);
-        Result r = run(args);
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;   // the first line on standard error
+    };
+    const Case cases[] = {
+        {{"--frobnicate", "x"}, "hostsim: unknown option --frobnicate"},
+        {{"--lang", "klingon"}, "hostsim: bad value for --lang: klingon"},
+        {{"--model"}, "hostsim: missing value after --model"},
+        {{"--model", "a.json", "--model", "b.json"}, "hostsim: --model given twice"},
+        {{"--lang", "usascii", "--script", "-", "--lang", "usascii"}, "hostsim: --lang given twice"},
+        {{"--dump", "a.json", "--dump", "a.json"}, "hostsim: --dump given twice"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.error);
+        Result r = run(c.args);
         EXPECT_EQ(r.exit_code, 2);
-        EXPECT_EQ(r.err.rfind("hostsim: ", 0), 0u) << r.err;
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.error);
+        EXPECT_EQ(r.out, "");
     }
 }
 

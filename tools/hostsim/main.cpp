@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <iostream>
+#include <set>
 #include <string>
 
 #include "host_platform.h"
@@ -46,6 +47,7 @@ int main(int argc, char **argv) {
          }},
     };
 
+    std::set<std::string> given;
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -56,6 +58,8 @@ int main(int argc, char **argv) {
         for (const Option &o : table)
             if (arg == o.name) option = &o;
         if (!option) return usage_error("unknown option " + arg);
+        // A second value would silently win over the first.
+        if (!given.insert(arg).second) return usage_error(arg + " given twice");
         if (i + 1 >= argc) return usage_error("missing value after " + arg);
         std::string value = argv[++i];
         if (!option->set(value)) return usage_error("bad value for " + arg + ": " + value);

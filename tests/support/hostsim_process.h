@@ -1,0 +1,29 @@
+// The hostsim command started as a child process, the one way every test
+// starts a program: a cross build runs it through its emulator (qemu-i386 for
+// the 32-bit build), as CTest runs the test programs, since the machine's own
+// kernel need not run the build's programs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "temp_dir.h"
+
+struct HostsimRun {
+    int exit_code = -1;   // -1: killed by a signal, or not started
+    std::string out;
+    std::string err;
+    // The standard output's lines, each without its LF.
+    std::vector<std::string> out_lines() const;
+};
+
+// Runs hostsim with the arguments and the input on its standard input; its
+// standard output and standard error are caught in files in dir. When
+// merge_err is true, standard error goes to the same file as the output, in
+// the order the lines are written, and err stays empty.
+HostsimRun run_hostsim(const TempDir &dir, std::vector<std::string> args,
+                       const std::string &input = "", bool merge_err = false);
+
+// The command line that run_hostsim starts: the emulator (when the build has
+// one), the hostsim program, then the arguments.
+std::vector<std::string> hostsim_command(std::vector<std::string> args);
