@@ -86,6 +86,8 @@ TEST_F(ConstraintPlacement, returns_0_on_success_and_the_selections_status_witho
 
 TEST_F(ConstraintPlacement, a_component_that_is_not_packaged_is_only_reported) {
     road_ = build_road();
+    models().find(road_.top)->feature(kSubId)->placement =
+        host::frame_from_offsets(0, 0, 90, 0, 100, 0);
     const Matrix before = feature_of(road_.top, kSubId)->placement;
     EXPECT_EQ(run({"select SUB"}, road_.top), PRO_TK_NO_ERROR);
     EXPECT_EQ(shown(), (std::vector<std::string>{kPrompt,

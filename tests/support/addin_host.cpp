@@ -2,8 +2,17 @@
 
 host::AddinEntries linked_addin() { return {user_initialize_plus, user_terminate_plus}; }
 
+const host::ModelStore &default_model() {
+    static const host::ModelStore models = [] {
+        host::ModelStore read;
+        read.load_default();
+        return read;
+    }();
+    return models;
+}
+
 void AddinHostTest::SetUp() {
-    host_.models().load_default();
+    host_.models() = default_model();
     std::string error;
     ASSERT_EQ(host_.load_addin(linked_addin(), DEMO_ADDIN_DIR, &error), PRO_TK_NO_ERROR)
         << error;

@@ -17,6 +17,10 @@ extern "C" void user_terminate_plus(void);
 // The entries of the add-in linked into the test program.
 host::AddinEntries linked_addin();
 
+// The host's default model, read once for the whole program: a test copies it
+// into its host and writes its own changes to it.
+const host::ModelStore &default_model();
+
 class AddinHostTest : public ::testing::Test {
 protected:
     // The default model (a top assembly, current), the add-in started, the
