@@ -31,9 +31,7 @@ using faults::Run;
 
 // Sweeps the command and prints what it failed.
 void sweep_and_report(const Command &command) {
-    reset_settings();
     const faults::Counts counts = faults::sweep(command);
-    reset_settings();
     std::printf("[ sweep    ] %s: %zu host calls; failed in turn %zu once (with each of %zu "
                 "statuses), %zu from then on; %zu functions withheld\n",
                 command.name.c_str(), counts.host_calls, counts.failed_once,
@@ -418,7 +416,6 @@ Command rounding_command() {
     c.name = "rounding menu";
     c.prepare = [](host::Host &h) {
         h.models() = default_model();
-        reset_settings();
         // A choice; if the menu stays open, "Quit" closes it.
         faults::queue(h, {"pick 小数点第二位.", "pick Quit"});
     };
@@ -444,7 +441,6 @@ Command rounding_command() {
             EXPECT_EQ(rounding_scale, 10.0);
         }
         EXPECT_EQ(h.models().to_json(), default_models());
-        reset_settings();
     };
     return c;
 }
@@ -471,7 +467,6 @@ Command name_settings_command() {
     c.name = "name settings";
     c.prepare = [](host::Host &h) {
         h.models() = default_model();
-        reset_settings();
         faults::queue(h, kEntries);
     };
     c.run = [](host::Host &) { return ProError(name_settings_run(nullptr, 0)); };
@@ -506,7 +501,6 @@ Command name_settings_command() {
         for (std::size_t i = 0; i < displays.size() && i < 4; i++)
             if (!displays[i]) expected_shown.push_back(prompts[i]);
         EXPECT_EQ(r.shown, expected_shown);
-        reset_settings();
     };
     return c;
 }

@@ -19,15 +19,6 @@ using host::Matrix;
 
 class CommandsOnTheRoad : public PlacementTest {
 protected:
-    void SetUp() override {
-        PlacementTest::SetUp();
-        reset_settings();
-    }
-    void TearDown() override {
-        reset_settings();
-        PlacementTest::TearDown();
-    }
-
     void play_ok(std::initializer_list<std::string_view> lines) {
         play(lines);
         ASSERT_FALSE(host_.session_error()) << *host_.session_error();

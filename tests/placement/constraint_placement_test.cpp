@@ -22,11 +22,6 @@ const char kPackaged[] = "選択した構成部品は無拘束のパッケージ
 
 class ConstraintPlacement : public PlacementTest {
 protected:
-    void TearDown() override {
-        rounding_scale = 0.1;
-        PlacementTest::TearDown();
-    }
-
     // Runs the command once from the menu with these events for its pick.
     void run_from_menu(std::initializer_list<std::string_view> pick) {
         host_.queue({"press demo", "pick 拘束配置."});
