@@ -125,9 +125,7 @@ TEST_F(Redefinition, a_layout_part_not_in_the_top_assembly_is_not_found) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        models().clear();
-        log().clear();
-        host_.messages().clear();
+        start_case();
         SetUpModels();
         c.prepare(*this);
         const ElemTemplateRow before = component_redefine_template[6];
@@ -188,9 +186,7 @@ TEST_F(Redefinition, a_missing_csys_says_which_and_then_fails) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        models().clear();
-        log().clear();
-        host_.messages().clear();
+        start_case();
         SetUpModels();
         if (c.drop_component_csys) {
             models().clear();
@@ -242,9 +238,7 @@ TEST_F(Redefinition, a_failing_host_step_shows_only_the_failure) {
 TEST_F(Redefinition, components_the_host_cannot_describe_are_passed_over) {
     for (const char *function : {"ProMdlNameGet", "ProFeatureStatusGet"}) {
         SCOPED_TRACE(function);
-        models().clear();
-        faults().clear();
-        host_.messages().clear();
+        start_case();
         SetUpModels();
         faults().fail(function, 1, PRO_TK_GENERAL_ERROR);   // the layout part's
         EXPECT_EQ(place(kBracketId), PRO_TK_GENERAL_ERROR);

@@ -154,8 +154,7 @@ struct Outcome {
 class TestOfTruth : public ConstraintPlacement {
 protected:
     Outcome place_at(const Rotation &r) {
-        models().clear();
-        host_.messages().clear();
+        start_case();
         road_ = build_road(host::frame_from_offsets(r.rx, r.ry, r.rz, 12.5, -7.25, 300.0));
         const Matrix before = bracket()->placement;
         EXPECT_EQ(run({"select BRACKET"}, road_.top), PRO_TK_NO_ERROR);

@@ -37,8 +37,7 @@ TEST_F(CsysLookup, finds_a_name_that_differs_only_in_case) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        models().clear();
-        log().clear();
+        start_case();
         ProMdl solid = part(c.names);
         ProModelitem item = prefilled();
         ASSERT_EQ(find_csys_by_name(solid, c.wanted, &item), PRO_TK_NO_ERROR);
@@ -64,7 +63,7 @@ TEST_F(CsysLookup, a_name_no_csys_bears_leaves_the_item_untouched) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        models().clear();
+        start_case();
         ProMdl solid = part(c.names);
         ProModelitem item = prefilled();
         EXPECT_NE(find_csys_by_name(solid, c.wanted, &item), PRO_TK_NO_ERROR);
@@ -91,8 +90,7 @@ TEST_F(CsysLookup, another_host_failure_finds_nothing) {
                  {"ProCsysToGeomitem", 2},   {"ProSolidCsysVisit", 1}};
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.function) + " call " + std::to_string(c.nth));
-        models().clear();
-        faults().clear();
+        start_case();
         ProMdl solid = part({"CS0"});
         faults().fail(c.function, c.nth, PRO_TK_GENERAL_ERROR);
         ProModelitem item = prefilled();
@@ -135,8 +133,7 @@ TEST_F(CsysLookup, the_filter_converts_by_the_search_items_type) {
 TEST_F(CsysLookup, a_failure_answered_as_the_actions_stop_finds_nothing) {
     for (const char *function : {"ProSolidCsysVisit", "ProCsysToGeomitem", "ProModelitemNameGet"}) {
         SCOPED_TRACE(function);
-        models().clear();
-        faults().clear();
+        start_case();
         ProMdl solid = part({"CS0"});
         ProModelitem item = prefilled();
         faults().fail(function, 1, PRO_TK_USER_ABORT);

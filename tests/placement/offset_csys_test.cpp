@@ -315,8 +315,7 @@ TEST_F(OffsetCsys, without_a_reference_it_says_so_and_creates_nothing) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        models().clear();
-        host_.messages().clear();
+        start_case();
         top_ = models().add("TOP", PRO_MDL_ASSEMBLY);
         ProMdl part = models().add("LAYOUT", PRO_MDL_PART);
         int id = 1;

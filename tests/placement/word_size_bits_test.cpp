@@ -89,6 +89,7 @@ void expect_bits(const char *what, const double *got, const std::uint64_t *want)
 TEST_F(PlacementBits, reading_and_rounding_give_the_same_bits_at_every_word_size) {
     for (const Reading &r : readings) {
         SCOPED_TRACE(r.name);
+        start_case();
         host::Matrix placement;
         for (int i = 0; i < 4; i++)
             for (int j = 0; j < 4; j++) placement[i][j] = r.placement[i][j];
@@ -113,7 +114,6 @@ TEST_F(PlacementBits, reading_and_rounding_give_the_same_bits_at_every_word_size
         const host::Feature *csys = feature_of(layout, made.id);
         ASSERT_TRUE(csys && csys->offsets);
         expect_bits("rounded", csys->offsets->data(), r.rounded);
-        models().clear();
     }
 }
 
