@@ -1,9 +1,8 @@
 // Models and their items as the add-in reaches them: finding a model by name,
 // names into fixed buffers, model items, feature queries, coordinate-system
-// items, the model-tree refresh, and lookups in a large model.
+// items, the model-tree refresh, and lookups in a model of many features.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -208,12 +207,14 @@ TEST_F(ModelItems, the_tree_refresh_is_counted_for_models_of_the_host_only) {
     EXPECT_EQ(host_.log().calls("ProTreetoolRefresh").front(), std::vector<std::string>{"TOP"});
 }
 
-// 100,000 features: answering each lookup by walking the features would take
-// some 10^10 steps here; by id and by name it is a hash lookup.
-TEST_F(ModelItems, a_model_of_100000_features_answers_by_id_and_name_without_scanning) {
-    constexpr int kFeatures = 100000;
+// Features are found by id wherever they stand in the model (here in the
+// reverse order of their ids, so that no id is at its own place) and
+// coordinate systems by name. What a lookup costs in a large model is
+// measured by the placement benchmark (lookups/N).
+TEST_F(ModelItems, a_model_of_many_features_answers_by_id_and_name) {
+    constexpr int kFeatures = 1000;
     ProMdl big = models_.add("BIG", PRO_MDL_ASSEMBLY);
-    for (int id = 1; id <= kFeatures; id++)
+    for (int id = kFeatures; id >= 1; id--)
         models_.add_feature(big, id % 2 ? host::csys_feature(id, "C" + std::to_string(id))
                                         : host::component_feature(id, bolt_, host::identity_frame(),
                                                                   false));
@@ -221,19 +222,17 @@ TEST_F(ModelItems, a_model_of_100000_features_answers_by_id_and_name_without_sca
     ASSERT_EQ(mdl_init(u"big", PRO_MDL_ASSEMBLY, &found), PRO_TK_NO_ERROR);
     EXPECT_EQ(found, big);
 
-    auto start = std::chrono::steady_clock::now();
-    for (int id = kFeatures; id > kFeatures - 20000; id--) {
+    for (int id = kFeatures; id >= 1; id--) {
         ProModelitem item{PRO_FEATURE, id, big};
         ProFeattype type = 0;
-        ASSERT_EQ(type_get(&item, &type), PRO_TK_NO_ERROR);
-        ASSERT_EQ(type, id % 2 ? PRO_FEAT_CSYS : PRO_FEAT_COMPONENT);
+        ASSERT_EQ(type_get(&item, &type), PRO_TK_NO_ERROR) << id;
+        ASSERT_EQ(type, id % 2 ? PRO_FEAT_CSYS : PRO_FEAT_COMPONENT) << id;
     }
     ProModelitem last{PRO_CSYS, kFeatures - 1, big};
     ProWchar name[PRO_NAME_SIZE];
     ASSERT_EQ(item_name(&last, name), PRO_TK_NO_ERROR);
-    EXPECT_EQ(std::u16string(name), u"C99999");
-    EXPECT_EQ(models_.find(big)->csys_named("C99999")->id, kFeatures - 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(std::u16string(name), u"C999");
+    EXPECT_EQ(models_.find(big)->csys_named("C999")->id, kFeatures - 1);
 }
 
 }  // namespace
