@@ -11,6 +11,12 @@
 //
 // Each runs five times; after the runs a table gives, per size, the least
 // time of each, their ratio and the time per visited item.
+//
+// lookups/N: on a model of N features, half coordinate systems and half
+// components, the model found by its name in another case and the last
+// 10,000 features each asked its type by id, through the toolkit's calls,
+// then a coordinate system near the end asked its name. Lookups go through
+// hash maps: the time per lookup stays the same whatever N.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -119,6 +125,42 @@ void visits_floor(benchmark::State &state) {
     }
     count_items(state, floor_items(n));
 }
+
+constexpr int kLookups = 10000;
+
+void lookups(benchmark::State &state) {
+    const int n = int(state.range(0));
+    host::Host &h = *session;
+    h.models().clear();
+    ProMdl part = h.models().add("PART", PRO_MDL_PART);
+    ProMdl big = h.models().add("BIG", PRO_MDL_ASSEMBLY);
+    for (int id = 1; id <= n; id++)
+        h.models().add_feature(big, id % 2 ? host::csys_feature(id, "C" + std::to_string(id))
+                                           : host::component_feature(
+                                                 id, part, host::identity_frame(), false));
+    bool answered = true;
+    for (auto _ : state) {
+        ProMdl found = nullptr;
+        answered = ProMdlInit(u"big", PRO_MDL_ASSEMBLY, &found) == PRO_TK_NO_ERROR &&
+                   found == big && answered;
+        for (int id = n; id > n - kLookups; id--) {
+            ProModelitem item{PRO_FEATURE, id, found};
+            ProFeattype type = 0;
+            ProFeatureTypeGet(&item, &type);
+            answered = answered && type == (id % 2 ? PRO_FEAT_CSYS : PRO_FEAT_COMPONENT);
+        }
+        ProModelitem last{PRO_CSYS, n - 1, found};
+        ProName name;
+        answered = ProModelitemNameGet(&last, name) == PRO_TK_NO_ERROR && answered;
+        benchmark::DoNotOptimize(name);
+    }
+    if (!answered) state.SkipWithError("a lookup did not answer what the model holds");
+    state.counters["per_lookup"] =
+        benchmark::Counter(kLookups + 2, benchmark::Counter::kIsIterationInvariantRate |
+                                             benchmark::Counter::kInvert);
+}
+
+BENCHMARK(lookups)->Arg(kLookups)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 const std::vector<long> kSizes = {1000, 10000, 100000};
 

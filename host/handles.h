@@ -27,6 +27,25 @@ public:
     // leading letter marks the handles, so the tables of one host differ in it.
     explicit HandleTable(std::uint32_t tag) : mark_(leading_byte(tag)) {}
 
+    // A copy holds a copy of each live object under the same handle, and goes
+    // on giving out serials where the original stood.
+    HandleTable(const HandleTable &other)
+        : mark_(other.mark_), serial_(other.serial_), first_(other.first_),
+          live_(other.live_), empty_front_(other.empty_front_) {
+        slots_.reserve(other.slots_.size());
+        for (const std::unique_ptr<Object> &slot : other.slots_)
+            slots_.push_back(slot ? std::make_unique<Object>(*slot) : nullptr);
+    }
+    HandleTable &operator=(const HandleTable &other) {
+        if (this != &other) {
+            HandleTable copy(other);
+            *this = std::move(copy);
+        }
+        return *this;
+    }
+    HandleTable(HandleTable &&) noexcept = default;
+    HandleTable &operator=(HandleTable &&) noexcept = default;
+
     // Takes ownership of the object and answers its new handle.
     template <class Handle>
     Handle add(std::unique_ptr<Object> object) {

@@ -122,6 +122,8 @@ std::string model_type_text(ProMdlType type);
 // model and feature names without regard to case.
 std::string fold_name(const std::string &name);
 
+// A copy of a store holds copies of its models under the same handles, so
+// that a model read once can start any number of hosts.
 class ModelStore {
 public:
     ModelStore();

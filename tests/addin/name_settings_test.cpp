@@ -44,7 +44,7 @@ std::string repeat(const std::string &s, int n) {
     return out;
 }
 
-class NameSettings : public SettingsResetTest {
+class NameSettings : public AddinHostTest {
 protected:
     // The four names as stored, in UTF-8.
     Names names() const {

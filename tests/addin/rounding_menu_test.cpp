@@ -16,7 +16,7 @@ namespace {
 
 using host::euc_from_utf8;
 
-class RoundingMenu : public SettingsResetTest {
+class RoundingMenu : public AddinHostTest {
 protected:
     std::vector<std::string> shown_euc() {
         std::vector<std::string> texts;

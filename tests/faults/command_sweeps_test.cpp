@@ -31,9 +31,7 @@ using faults::Run;
 
 // Sweeps the command and prints what it failed.
 void sweep_and_report(const Command &command) {
-    reset_settings();
     const faults::Counts counts = faults::sweep(command);
-    reset_settings();
     std::printf("[ sweep    ] %s: %zu host calls; failed in turn %zu once (with each of %zu "
                 "statuses), %zu from then on; %zu functions withheld\n",
                 command.name.c_str(), counts.host_calls, counts.failed_once,
@@ -50,52 +48,7 @@ std::size_t count_of(const std::vector<std::string> &texts, const std::string &t
 
 // The default model in the file format, as a run that changes nothing leaves it.
 const std::string &default_models() {
-    static const std::string json = [] {
-        host::ModelStore store;
-        store.load_default();
-        return store.to_json();
-    }();
-    return json;
-}
-
-// The road of a placement, as the default model holds it, built through the
-// host's own face (a thousand runs do not parse it a thousand times): the top
-// assembly TOP (current) holding the layout part LAYOUT (id 11, constrained,
-// with CS0), the packaged part BRACKET (id 12, with CS0) turned and moved off
-// the origin, and the constrained sub-assembly SUB (id 13, with CS0) holding
-// the part BOLT.
-void build_road(host::ModelStore &models) {
-    auto csys = [&models](ProMdl model, int id) {
-        models.add_feature(model, host::csys_feature(id, "CS0"));
-    };
-    auto component = [&models](ProMdl owner, int id, ProMdl placed, const host::Matrix &at,
-                               bool constrained) {
-        host::Feature f = host::component_feature(id, placed, at, constrained);
-        f.name = models.find(placed)->name;
-        models.add_feature(owner, f);
-    };
-    ProMdl top = models.add("TOP", PRO_MDL_ASSEMBLY);
-    ProMdl layout = models.add("LAYOUT", PRO_MDL_PART);
-    ProMdl bracket = models.add("BRACKET", PRO_MDL_PART);
-    ProMdl sub = models.add("SUB", PRO_MDL_ASSEMBLY);
-    ProMdl bolt = models.add("BOLT", PRO_MDL_PART);
-    csys(layout, 1);
-    csys(bracket, 2);
-    csys(sub, 3);
-    component(sub, 14, bolt, host::frame_from_offsets(0, 0, 0, 0, 0, 25), true);
-    csys(bolt, 4);
-    component(top, 11, layout, host::identity_frame(), true);
-    component(top, 12, bracket, host::frame_from_offsets(10, 20, 30, 120, -45, 60), false);
-    component(top, 13, sub, host::frame_from_offsets(0, 0, 0, 200, 0, 0), true);
-    models.set_current(top);
-}
-
-const std::string &road_models() {
-    static const std::string json = [] {
-        host::ModelStore store;
-        build_road(store);
-        return store.to_json();
-    }();
+    static const std::string json = default_model().to_json();
     return json;
 }
 
@@ -109,7 +62,7 @@ Command startup_command() {
     Command c;
     c.name = "start-up";
     c.is_startup = true;
-    c.prepare = [](host::Host &h) { h.models().load_default(); };
+    c.prepare = [](host::Host &h) { h.models() = default_model(); };
     c.run = [](host::Host &h) {
         std::string error;
         return h.load_addin(linked_addin(), DEMO_ADDIN_DIR, &error);
@@ -177,7 +130,7 @@ Command demo_menu_command() {
     Command c;
     c.name = "\"demo\" menu";
     c.prepare = [](host::Host &h) {
-        h.models().load_default();
+        h.models() = default_model();
         faults::queue(h, {"pick QUIT"});
     };
     c.run = [](host::Host &) { return ProError(demo_menu_run(0, nullptr, nullptr)); };
@@ -406,7 +359,7 @@ Command placement_command(const PlacementCase &pc) {
     Command c;
     c.name = pc.name;
     c.prepare = [pc](host::Host &h) {
-        build_road(h.models());
+        h.models() = default_model();
         // A refused pick takes the cancel.
         faults::queue(h, {std::string("select ") + pc.pick, "cancel"});
     };
@@ -415,7 +368,7 @@ Command placement_command(const PlacementCase &pc) {
         return ProError(constraint_placement_run(&top, 0));
     };
     c.check = [pc](host::Host &h, const Run &r) {
-        check_placement(h, r, pc, road_models());
+        check_placement(h, r, pc, default_models());
         if (pc.packaged) check_step_failures(r);
         if (r.fault.kind == faults::FaultKind::none) {
             EXPECT_EQ(r.status, PRO_TK_NO_ERROR);
@@ -426,8 +379,25 @@ Command placement_command(const PlacementCase &pc) {
     return c;
 }
 
+// The road is a copy of the default model read once: the copy holds the
+// same models under the same handles as a fresh reading.
 TEST(FaultSweep, the_road_of_the_placement_sweeps_is_the_default_model) {
-    EXPECT_EQ(road_models(), default_models());
+    host::ModelStore fresh;
+    fresh.load_default();
+    host::Host h;
+    h.models() = default_model();
+    EXPECT_EQ(h.models().to_json(), fresh.to_json());
+    for (const char *name : {"TOP", "LAYOUT", "BRACKET", "SUB", "BOLT"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(h.models().find(name), default_model().find(name));
+        ASSERT_NE(h.models().find(h.models().find(name)), nullptr);
+        EXPECT_NE(h.models().find(h.models().find(name)),
+                  default_model().find(default_model().find(name)));
+    }
+    const host::Feature *cs0 = h.models().find(h.models().find("BRACKET"))->csys_named("CS0");
+    ASSERT_NE(cs0, nullptr);
+    ASSERT_NE(h.models().find_csys(cs0->csys), nullptr);
+    EXPECT_EQ(h.models().find_csys(cs0->csys)->model, h.models().find("BRACKET"));
 }
 
 TEST(FaultSweep, placement_of_a_packaged_component_meets_every_host_failure) {
@@ -445,8 +415,7 @@ Command rounding_command() {
     Command c;
     c.name = "rounding menu";
     c.prepare = [](host::Host &h) {
-        h.models().load_default();
-        reset_settings();
+        h.models() = default_model();
         // A choice; if the menu stays open, "Quit" closes it.
         faults::queue(h, {"pick 小数点第二位.", "pick Quit"});
     };
@@ -472,7 +441,6 @@ Command rounding_command() {
             EXPECT_EQ(rounding_scale, 10.0);
         }
         EXPECT_EQ(h.models().to_json(), default_models());
-        reset_settings();
     };
     return c;
 }
@@ -498,8 +466,7 @@ Command name_settings_command() {
     Command c;
     c.name = "name settings";
     c.prepare = [](host::Host &h) {
-        h.models().load_default();
-        reset_settings();
+        h.models() = default_model();
         faults::queue(h, kEntries);
     };
     c.run = [](host::Host &) { return ProError(name_settings_run(nullptr, 0)); };
@@ -534,7 +501,6 @@ Command name_settings_command() {
         for (std::size_t i = 0; i < displays.size() && i < 4; i++)
             if (!displays[i]) expected_shown.push_back(prompts[i]);
         EXPECT_EQ(r.shown, expected_shown);
-        reset_settings();
     };
     return c;
 }

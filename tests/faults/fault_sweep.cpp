@@ -126,6 +126,8 @@ Run run_with(const Command &command, const Fault &fault,
              const std::vector<host::CallRecord> &clean) {
     Run run;
     run.fault = fault;
+    // Each run starts from the settings the sweep found and leaves them so.
+    const SettingsSnapshot settings;
     host::Host host;
     command.prepare(host);
     if (fault.kind == FaultKind::withheld) host.faults().withhold(fault.function);

@@ -27,6 +27,7 @@ class AssemblyTest : public ::testing::Test {
 public:   // open to the case tables of the tests
     host::Host host_;
     host::ModelStore &models_ = host_.models();
+    const HostEntries entry;
     ProMdl top_ = nullptr, layout_ = nullptr, bracket_ = nullptr, sub_ = nullptr, bolt_ = nullptr;
 
     static host::Feature other(int id, ProFeattype type, const std::string &name) {

@@ -12,9 +12,6 @@ const ProMdl kUntouched = reinterpret_cast<ProMdl>(std::uintptr_t(0x5a5a));
 
 class ComponentPaths : public AssemblyTest {
 protected:
-    ProHostProAsmcompMdlGetFn comp_model = host_entry<ProHostProAsmcompMdlGetFn>("ProAsmcompMdlGet");
-    ProHostProAsmcomppathInitFn path_init = host_entry<ProHostProAsmcomppathInitFn>("ProAsmcomppathInit");
-    ProHostProAsmcomppathTrfGetFn trf_get = host_entry<ProHostProAsmcomppathTrfGetFn>("ProAsmcomppathTrfGet");
 
     ProAsmcomppath path(ProMdl owner, std::vector<int> ids) {
         ProAsmcomppath p{};
@@ -35,9 +32,9 @@ protected:
 TEST_F(ComponentPaths, a_component_gives_its_model_and_other_items_nothing) {
     ProAsmcomp sub{PRO_FEATURE, 12, top_}, bolt{PRO_FEATURE, 5, sub_};
     ProMdl model = nullptr;
-    ASSERT_EQ(comp_model(&sub, &model), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProAsmcompMdlGet(&sub, &model), PRO_TK_NO_ERROR);
     EXPECT_EQ(model, sub_);
-    ASSERT_EQ(comp_model(&bolt, &model), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProAsmcompMdlGet(&bolt, &model), PRO_TK_NO_ERROR);
     EXPECT_EQ(model, bolt_);
 
     const ProAsmcomp not_components[] = {
@@ -49,17 +46,17 @@ TEST_F(ComponentPaths, a_component_gives_its_model_and_other_items_nothing) {
     for (ProAsmcomp c : not_components) {
         SCOPED_TRACE(c.id);
         model = kUntouched;
-        EXPECT_EQ(comp_model(&c, &model), PRO_TK_BAD_INPUTS);
+        EXPECT_EQ(entry.ProAsmcompMdlGet(&c, &model), PRO_TK_BAD_INPUTS);
         EXPECT_EQ(model, kUntouched);
     }
-    EXPECT_EQ(comp_model(&sub, nullptr), PRO_TK_BAD_INPUTS);
-    EXPECT_EQ(comp_model(nullptr, &model), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProAsmcompMdlGet(&sub, nullptr), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProAsmcompMdlGet(nullptr, &model), PRO_TK_BAD_INPUTS);
 }
 
 TEST_F(ComponentPaths, a_path_is_made_only_of_ids_that_lead_through_components) {
     ProIdTable ids = {12, 5, 77, 77};
     ProAsmcomppath p{};
-    ASSERT_EQ(path_init(top_, ids, 2, &p), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProAsmcomppathInit(top_, ids, 2, &p), PRO_TK_NO_ERROR);
     EXPECT_EQ(p.owner, top_);
     EXPECT_EQ(p.table_num, 2);
     EXPECT_EQ(p.comp_id_table[0], 12);
@@ -68,10 +65,10 @@ TEST_F(ComponentPaths, a_path_is_made_only_of_ids_that_lead_through_components) 
 
     // No ids: the first entry is not read (the add-in hands -1 there).
     ProIdTable none = {-1};
-    ASSERT_EQ(path_init(sub_, none, 0, &p), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProAsmcomppathInit(sub_, none, 0, &p), PRO_TK_NO_ERROR);
     EXPECT_EQ(p.owner, sub_);
     EXPECT_EQ(p.table_num, 0);
-    ASSERT_EQ(path_init(sub_, nullptr, 0, &p), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProAsmcomppathInit(sub_, nullptr, 0, &p), PRO_TK_NO_ERROR);
 
     struct Case {
         const char *what;
@@ -92,12 +89,12 @@ TEST_F(ComponentPaths, a_path_is_made_only_of_ids_that_lead_through_components) 
         ProAsmcomppath untouched{kUntouched, {}, 99};
         ProIdTable table;
         std::copy(std::begin(c.ids), std::end(c.ids), table);
-        EXPECT_EQ(path_init(c.owner, table, c.count, &untouched), PRO_TK_BAD_INPUTS);
+        EXPECT_EQ(entry.ProAsmcomppathInit(c.owner, table, c.count, &untouched), PRO_TK_BAD_INPUTS);
         EXPECT_EQ(untouched.owner, kUntouched);
         EXPECT_EQ(untouched.table_num, 99);
     }
-    EXPECT_EQ(path_init(top_, nullptr, 1, &p), PRO_TK_BAD_INPUTS);
-    EXPECT_EQ(path_init(top_, ids, 1, nullptr), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProAsmcomppathInit(top_, nullptr, 1, &p), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProAsmcomppathInit(top_, ids, 1, nullptr), PRO_TK_BAD_INPUTS);
 }
 
 TEST_F(ComponentPaths, the_transform_of_a_path_takes_the_deepest_placement_first) {
@@ -105,7 +102,7 @@ TEST_F(ComponentPaths, the_transform_of_a_path_takes_the_deepest_placement_first
     const host::Matrix bolt_in_sub = feature(sub_, 5).placement;
     ProAsmcomppath bolt = path(top_, {12, 5});
     ProMatrix m;
-    ASSERT_EQ(trf_get(&bolt, 1, m), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProAsmcomppathTrfGet(&bolt, 1, m), PRO_TK_NO_ERROR);
     host::Matrix bottom_up = host::from_promatrix(m);
     EXPECT_TRUE(near_matrix(bottom_up, host::multiply(bolt_in_sub, sub_in_top), 1e-15));
 
@@ -116,15 +113,15 @@ TEST_F(ComponentPaths, the_transform_of_a_path_takes_the_deepest_placement_first
     for (int j = 0; j < 3; j++) EXPECT_NEAR(by_path[std::size_t(j)], by_hand[std::size_t(j)], 1e-12);
 
     // The other way: from the owner down to the model at the end.
-    ASSERT_EQ(trf_get(&bolt, 0, m), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProAsmcomppathTrfGet(&bolt, 0, m), PRO_TK_NO_ERROR);
     EXPECT_TRUE(near_matrix(host::multiply(bottom_up, host::from_promatrix(m)),
                             host::identity_frame(), 1e-12));
 
     ProAsmcomppath one = path(top_, {11});
-    ASSERT_EQ(trf_get(&one, 1, m), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProAsmcomppathTrfGet(&one, 1, m), PRO_TK_NO_ERROR);
     EXPECT_TRUE(near_matrix(host::from_promatrix(m), feature(top_, 11).placement, 0.0));
     ProAsmcomppath none = path(top_, {});
-    ASSERT_EQ(trf_get(&none, 1, m), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProAsmcomppathTrfGet(&none, 1, m), PRO_TK_NO_ERROR);
     EXPECT_TRUE(near_matrix(host::from_promatrix(m), host::identity_frame(), 0.0));
 }
 
@@ -137,11 +134,11 @@ TEST_F(ComponentPaths, a_path_that_does_not_walk_gives_no_transform) {
         SCOPED_TRACE(p.table_num);
         ProMatrix m;
         m[0][0] = 42.0;
-        EXPECT_EQ(trf_get(&p, 1, m), PRO_TK_BAD_INPUTS);
+        EXPECT_EQ(entry.ProAsmcomppathTrfGet(&p, 1, m), PRO_TK_BAD_INPUTS);
         EXPECT_EQ(m[0][0], 42.0);
     }
     ProMatrix m;
-    EXPECT_EQ(trf_get(nullptr, 1, m), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProAsmcomppathTrfGet(nullptr, 1, m), PRO_TK_BAD_INPUTS);
     EXPECT_EQ(host_.log().calls("ProAsmcomppathTrfGet")[1],
               (std::vector<std::string>{"path TOP/12/6", "1"}));
 }

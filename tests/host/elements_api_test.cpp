@@ -50,27 +50,8 @@ class ElementsApi : public ::testing::Test {
 protected:
     host::Host host;
     host::ElementStore &store = host.elements();
+    const HostEntries entry;
 
-    ProHostProElementAllocFn element_alloc =
-        host_entry<ProHostProElementAllocFn>("ProElementAlloc");
-    ProHostProElementFreeFn element_free = host_entry<ProHostProElementFreeFn>("ProElementFree");
-    ProHostProElemtreeElementAddFn tree_add =
-        host_entry<ProHostProElemtreeElementAddFn>("ProElemtreeElementAdd");
-    ProHostProElemtreeElementGetFn tree_get =
-        host_entry<ProHostProElemtreeElementGetFn>("ProElemtreeElementGet");
-    ProHostProElementValueGetFn value_get =
-        host_entry<ProHostProElementValueGetFn>("ProElementValueGet");
-    ProHostProElementValueSetFn value_set =
-        host_entry<ProHostProElementValueSetFn>("ProElementValueSet");
-    ProHostProElempathAllocFn path_alloc =
-        host_entry<ProHostProElempathAllocFn>("ProElempathAlloc");
-    ProHostProElempathDataSetFn path_set =
-        host_entry<ProHostProElempathDataSetFn>("ProElempathDataSet");
-    ProHostProElempathFreeFn path_free = host_entry<ProHostProElempathFreeFn>("ProElempathFree");
-    ProHostProValueAllocFn value_alloc = host_entry<ProHostProValueAllocFn>("ProValueAlloc");
-    ProHostProValueDataGetFn data_get = host_entry<ProHostProValueDataGetFn>("ProValueDataGet");
-    ProHostProValueDataSetFn data_set = host_entry<ProHostProValueDataSetFn>("ProValueDataSet");
-    ProHostProValueFreeFn value_free = host_entry<ProHostProValueFreeFn>("ProValueFree");
 
     void SetUp() override {
         for (const char *name :
@@ -86,14 +67,14 @@ protected:
 
     ProElement element(ProElemId id) {
         ProElement e = nullptr;
-        EXPECT_EQ(element_alloc(id, &e), PRO_TK_NO_ERROR);
+        EXPECT_EQ(entry.ProElementAlloc(id, &e), PRO_TK_NO_ERROR);
         return e;
     }
 
     ProValue value(ProValueData data) {
         ProValue v = nullptr;
-        EXPECT_EQ(value_alloc(&v), PRO_TK_NO_ERROR);
-        EXPECT_EQ(data_set(v, &data), PRO_TK_NO_ERROR);
+        EXPECT_EQ(entry.ProValueAlloc(&v), PRO_TK_NO_ERROR);
+        EXPECT_EQ(entry.ProValueDataSet(v, &data), PRO_TK_NO_ERROR);
         return v;
     }
 
@@ -101,9 +82,9 @@ protected:
     ProElement child(ProElement parent, ProElemId id, const ProValueData *data = nullptr) {
         ProElement e = element(id);
         if (data) {
-            EXPECT_EQ(value_set(e, value(*data)), PRO_TK_NO_ERROR);
+            EXPECT_EQ(entry.ProElementValueSet(e, value(*data)), PRO_TK_NO_ERROR);
         }
-        EXPECT_EQ(tree_add(parent, nullptr, e), PRO_TK_NO_ERROR);
+        EXPECT_EQ(entry.ProElemtreeElementAdd(parent, nullptr, e), PRO_TK_NO_ERROR);
         return e;
     }
 
@@ -111,8 +92,8 @@ protected:
         std::vector<ProElempathItem> items;
         for (ProElemId id : ids) items.push_back({PRO_ELEM_PATH_ITEM_TYPE_ID, id});
         ProElempath p = nullptr;
-        EXPECT_EQ(path_alloc(&p), PRO_TK_NO_ERROR);
-        EXPECT_EQ(path_set(p, items.data(), int(items.size())), PRO_TK_NO_ERROR);
+        EXPECT_EQ(entry.ProElempathAlloc(&p), PRO_TK_NO_ERROR);
+        EXPECT_EQ(entry.ProElempathDataSet(p, items.data(), int(items.size())), PRO_TK_NO_ERROR);
         return p;
     }
 
@@ -134,27 +115,27 @@ TEST_F(ElementsApi, builds_a_tree_and_reads_it_back) {
 
     ProElempath to_offset = path({612, 605});
     ProElement found = kNoElement;
-    ASSERT_EQ(tree_get(root, to_offset, &found), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProElemtreeElementGet(root, to_offset, &found), PRO_TK_NO_ERROR);
     ProValue v = kNoValue;
-    ASSERT_EQ(value_get(found, &v), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProElementValueGet(found, &v), PRO_TK_NO_ERROR);
     ProValueData data{};
-    ASSERT_EQ(data_get(v, &data), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProValueDataGet(v, &data), PRO_TK_NO_ERROR);
     EXPECT_TRUE(same_data(data, offset));
 
     ProElempath empty = path({});
-    ASSERT_EQ(tree_get(root, empty, &found), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProElemtreeElementGet(root, empty, &found), PRO_TK_NO_ERROR);
     EXPECT_EQ(found, root);
-    ASSERT_EQ(tree_get(root, nullptr, &found), PRO_TK_BAD_INPUTS);
+    ASSERT_EQ(entry.ProElemtreeElementGet(root, nullptr, &found), PRO_TK_BAD_INPUTS);
 
     // The value handle is the element's own, not a new one to free.
     ProValue own = kNoValue;
-    ASSERT_EQ(value_get(kind, &own), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProElementValueGet(kind, &own), PRO_TK_NO_ERROR);
     EXPECT_EQ(store.counts().values, 2u);
 
-    EXPECT_EQ(path_free(&to_offset), PRO_TK_NO_ERROR);
+    EXPECT_EQ(entry.ProElempathFree(&to_offset), PRO_TK_NO_ERROR);
     EXPECT_EQ(to_offset, nullptr);
-    path_free(&empty);
-    EXPECT_EQ(element_free(&root), PRO_TK_NO_ERROR);
+    entry.ProElempathFree(&empty);
+    EXPECT_EQ(entry.ProElementFree(&root), PRO_TK_NO_ERROR);
     EXPECT_EQ(root, nullptr);
 }
 
@@ -184,23 +165,23 @@ TEST_F(ElementsApi, path_get_takes_the_first_child_with_each_id) {
         SCOPED_TRACE(::testing::PrintToString(c.ids));
         ProElempath p = path(c.ids);
         ProElement found = kNoElement;
-        EXPECT_EQ(tree_get(root, p, &found), c.status);
+        EXPECT_EQ(entry.ProElemtreeElementGet(root, p, &found), c.status);
         if (c.found)
             EXPECT_EQ(shape_of(found), c.found);
         else
             EXPECT_EQ(found, kNoElement);
-        path_free(&p);
+        entry.ProElempathFree(&p);
     }
 
     // An item of a type the host does not walk.
     ProElempathItem by_index[] = {{2, 0}};
     ProElempath p = path({});
-    ASSERT_EQ(path_set(p, by_index, 1), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProElempathDataSet(p, by_index, 1), PRO_TK_NO_ERROR);
     ProElement found = kNoElement;
-    EXPECT_EQ(tree_get(root, p, &found), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProElemtreeElementGet(root, p, &found), PRO_TK_BAD_INPUTS);
     EXPECT_EQ(found, kNoElement);
-    path_free(&p);
-    element_free(&root);
+    entry.ProElempathFree(&p);
+    entry.ProElementFree(&root);
 }
 
 TEST_F(ElementsApi, add_at_a_path_appends_under_the_element_there) {
@@ -211,20 +192,20 @@ TEST_F(ElementsApi, add_at_a_path_appends_under_the_element_there) {
 
     ProElempath to_constraints = path({605});
     ProElement added = element(2);
-    ASSERT_EQ(tree_add(root, to_constraints, added), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProElemtreeElementAdd(root, to_constraints, added), PRO_TK_NO_ERROR);
     EXPECT_EQ(shape_of(root), "386[605[1,2],611]");
 
     ProElempath missing = path({605, 7});
     ProElement loose = element(3);
-    EXPECT_EQ(tree_add(root, missing, loose), PRO_TK_E_NOT_FOUND);
+    EXPECT_EQ(entry.ProElemtreeElementAdd(root, missing, loose), PRO_TK_E_NOT_FOUND);
     EXPECT_EQ(shape_of(root), "386[605[1,2],611]");
     // Refused, it is still free to go elsewhere.
-    EXPECT_EQ(tree_add(root, nullptr, loose), PRO_TK_NO_ERROR);
+    EXPECT_EQ(entry.ProElemtreeElementAdd(root, nullptr, loose), PRO_TK_NO_ERROR);
     EXPECT_EQ(shape_of(root), "386[605[1,2],611,3]");
 
-    path_free(&to_constraints);
-    path_free(&missing);
-    element_free(&root);
+    entry.ProElempathFree(&to_constraints);
+    entry.ProElempathFree(&missing);
+    entry.ProElementFree(&root);
 }
 
 TEST_F(ElementsApi, freeing_a_root_frees_the_whole_tree_and_its_values) {
@@ -235,23 +216,23 @@ TEST_F(ElementsApi, freeing_a_root_frees_the_whole_tree_and_its_values) {
     child(b, 3, &n);
     child(root, 4, &n);
     ProValue deep_value = nullptr;
-    ASSERT_EQ(value_get(b, &deep_value), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProElementValueGet(b, &deep_value), PRO_TK_NO_ERROR);
 
     host::HandleCounts before = store.counts();
     EXPECT_EQ(before.elements, 5u);
     EXPECT_EQ(before.values, 4u);
 
-    ASSERT_EQ(element_free(&root), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProElementFree(&root), PRO_TK_NO_ERROR);
     EXPECT_EQ(root, nullptr);
     EXPECT_EQ(host.outstanding_handles(), 0u);
 
     // What was in the tree is gone for good.
     ProValue v = kNoValue;
-    EXPECT_EQ(value_get(b, &v), PRO_TK_INVALID_HANDLE);
+    EXPECT_EQ(entry.ProElementValueGet(b, &v), PRO_TK_INVALID_HANDLE);
     EXPECT_EQ(v, kNoValue);
     ProValueData data{};
-    EXPECT_EQ(data_get(deep_value, &data), PRO_TK_INVALID_HANDLE);
-    EXPECT_EQ(element_free(&a), PRO_TK_INVALID_HANDLE);
+    EXPECT_EQ(entry.ProValueDataGet(deep_value, &data), PRO_TK_INVALID_HANDLE);
+    EXPECT_EQ(entry.ProElementFree(&a), PRO_TK_INVALID_HANDLE);
     EXPECT_NE(a, nullptr);
 }
 
@@ -263,7 +244,7 @@ TEST_F(ElementsApi, freeing_a_child_detaches_it_from_its_parent) {
     ProElement below = child(middle, 3, &n);
     child(root, 4);
 
-    ASSERT_EQ(element_free(&middle), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProElementFree(&middle), PRO_TK_NO_ERROR);
     EXPECT_EQ(middle, nullptr);
     EXPECT_EQ(shape_of(root), "386[1=i1,4]");
     EXPECT_EQ(store.counts().elements, 3u);
@@ -272,9 +253,9 @@ TEST_F(ElementsApi, freeing_a_child_detaches_it_from_its_parent) {
 
     ProElempath p = path({2});
     ProElement found = kNoElement;
-    EXPECT_EQ(tree_get(root, p, &found), PRO_TK_E_NOT_FOUND);
-    path_free(&p);
-    element_free(&root);
+    EXPECT_EQ(entry.ProElemtreeElementGet(root, p, &found), PRO_TK_E_NOT_FOUND);
+    entry.ProElempathFree(&p);
+    entry.ProElementFree(&root);
 }
 
 TEST_F(ElementsApi, refuses_cycles_and_a_second_parent) {
@@ -299,57 +280,57 @@ TEST_F(ElementsApi, refuses_cycles_and_a_second_parent) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(tree_add(c.tree, c.path, c.element), PRO_TK_BAD_INPUTS);
+        EXPECT_EQ(entry.ProElemtreeElementAdd(c.tree, c.path, c.element), PRO_TK_BAD_INPUTS);
         EXPECT_EQ(shape_of(root), "386[1[2]]");
         EXPECT_EQ(shape_of(other), "900");
     }
 
-    path_free(&to_b);
-    element_free(&other);
-    element_free(&root);
+    entry.ProElempathFree(&to_b);
+    entry.ProElementFree(&other);
+    entry.ProElementFree(&root);
 }
 
 TEST_F(ElementsApi, setting_a_value_frees_the_one_it_replaces) {
     ProElement e = element(1);
     ProValue old_value = value(host::int_value(1));
     ProValue new_value = value(host::int_value(2));
-    ASSERT_EQ(value_set(e, old_value), PRO_TK_NO_ERROR);
-    ASSERT_EQ(value_set(e, new_value), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProElementValueSet(e, old_value), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProElementValueSet(e, new_value), PRO_TK_NO_ERROR);
 
     ProValueData data{};
-    EXPECT_EQ(data_get(old_value, &data), PRO_TK_INVALID_HANDLE);
+    EXPECT_EQ(entry.ProValueDataGet(old_value, &data), PRO_TK_INVALID_HANDLE);
     EXPECT_EQ(store.counts().values, 1u);
     EXPECT_EQ(shape_of(e), "1=i2");
 
     // The same value again is kept, not freed.
-    EXPECT_EQ(value_set(e, new_value), PRO_TK_NO_ERROR);
-    EXPECT_EQ(data_get(new_value, &data), PRO_TK_NO_ERROR);
+    EXPECT_EQ(entry.ProElementValueSet(e, new_value), PRO_TK_NO_ERROR);
+    EXPECT_EQ(entry.ProValueDataGet(new_value, &data), PRO_TK_NO_ERROR);
 
     // A value owned by one element is not taken by another.
     ProElement other = element(2);
-    EXPECT_EQ(value_set(other, new_value), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProElementValueSet(other, new_value), PRO_TK_BAD_INPUTS);
     EXPECT_EQ(shape_of(e), "1=i2");
     EXPECT_EQ(shape_of(other), "2");
 
-    element_free(&other);
-    element_free(&e);
+    entry.ProElementFree(&other);
+    entry.ProElementFree(&e);
 }
 
 TEST_F(ElementsApi, freeing_a_value_leaves_its_element_without_value) {
     ProElement e = element(1);
     ProValue v = value(host::int_value(1));
-    ASSERT_EQ(value_set(e, v), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProElementValueSet(e, v), PRO_TK_NO_ERROR);
 
-    ASSERT_EQ(value_free(v), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProValueFree(v), PRO_TK_NO_ERROR);
     ProValue got = kNoValue;
-    EXPECT_EQ(value_get(e, &got), PRO_TK_E_NOT_FOUND);
+    EXPECT_EQ(entry.ProElementValueGet(e, &got), PRO_TK_E_NOT_FOUND);
     EXPECT_EQ(got, kNoValue);
     EXPECT_EQ(store.counts().values, 0u);
 
     // The element takes a new value, and freeing it then frees nothing twice.
-    ASSERT_EQ(value_set(e, value(host::int_value(3))), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProElementValueSet(e, value(host::int_value(3))), PRO_TK_NO_ERROR);
     EXPECT_EQ(shape_of(e), "1=i3");
-    element_free(&e);
+    entry.ProElementFree(&e);
 }
 
 TEST_F(ElementsApi, value_data_round_trips_for_each_type_and_refuses_others) {
@@ -368,28 +349,28 @@ TEST_F(ElementsApi, value_data_round_trips_for_each_type_and_refuses_others) {
         SCOPED_TRACE(r.type);
         ProValue v = value(r);
         ProValueData out{};
-        ASSERT_EQ(data_get(v, &out), PRO_TK_NO_ERROR);
+        ASSERT_EQ(entry.ProValueDataGet(v, &out), PRO_TK_NO_ERROR);
         EXPECT_TRUE(same_data(out, r));
-        value_free(v);
+        entry.ProValueFree(v);
     }
 
     ProValue fresh = nullptr;
-    ASSERT_EQ(value_alloc(&fresh), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProValueAlloc(&fresh), PRO_TK_NO_ERROR);
     ProValueData out = host::int_value(99);
-    EXPECT_EQ(data_get(fresh, &out), PRO_TK_E_NOT_FOUND);
+    EXPECT_EQ(entry.ProValueDataGet(fresh, &out), PRO_TK_E_NOT_FOUND);
     EXPECT_TRUE(same_data(out, host::int_value(99)));
 
     ProValueData kept = host::int_value(5);
-    ASSERT_EQ(data_set(fresh, &kept), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProValueDataSet(fresh, &kept), PRO_TK_NO_ERROR);
     for (ProValueDataType bad : {0, PRO_VALUE_TYPE_NONE, 8, -100}) {
         SCOPED_TRACE(bad);
         ProValueData d = host::int_value(6);
         d.type = bad;
-        EXPECT_EQ(data_set(fresh, &d), PRO_TK_BAD_INPUTS);
-        ASSERT_EQ(data_get(fresh, &out), PRO_TK_NO_ERROR);
+        EXPECT_EQ(entry.ProValueDataSet(fresh, &d), PRO_TK_BAD_INPUTS);
+        ASSERT_EQ(entry.ProValueDataGet(fresh, &out), PRO_TK_NO_ERROR);
         EXPECT_TRUE(same_data(out, kept));
     }
-    value_free(fresh);
+    entry.ProValueFree(fresh);
 }
 
 TEST_F(ElementsApi, path_data_is_copied_and_its_count_checked) {
@@ -398,10 +379,10 @@ TEST_F(ElementsApi, path_data_is_copied_and_its_count_checked) {
 
     ProElempathItem items[] = {{PRO_ELEM_PATH_ITEM_TYPE_ID, 1}, {PRO_ELEM_PATH_ITEM_TYPE_ID, 2}};
     ProElempath p = path({});
-    ASSERT_EQ(path_set(p, items, 2), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProElempathDataSet(p, items, 2), PRO_TK_NO_ERROR);
     items[1].path_item = 99;  // the host holds its own copy
     ProElement found = kNoElement;
-    ASSERT_EQ(tree_get(root, p, &found), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProElemtreeElementGet(root, p, &found), PRO_TK_NO_ERROR);
     EXPECT_EQ(shape_of(found), "2");
 
     std::vector<ProElempathItem> many(host::kMaxElempathItems + 1,
@@ -423,19 +404,20 @@ TEST_F(ElementsApi, path_data_is_copied_and_its_count_checked) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(path_set(p, const_cast<ProElempathItem *>(c.items), c.count), c.status);
+        EXPECT_EQ(entry.ProElempathDataSet(p, const_cast<ProElempathItem *>(c.items), c.count),
+                  c.status);
         found = kNoElement;
         if (c.reaches) {
-            ASSERT_EQ(tree_get(root, p, &found), PRO_TK_NO_ERROR);
+            ASSERT_EQ(entry.ProElemtreeElementGet(root, p, &found), PRO_TK_NO_ERROR);
             EXPECT_EQ(shape_of(found), c.reaches);
         } else {
-            EXPECT_EQ(tree_get(root, p, &found), PRO_TK_E_NOT_FOUND);
+            EXPECT_EQ(entry.ProElemtreeElementGet(root, p, &found), PRO_TK_E_NOT_FOUND);
         }
     }
 
-    ASSERT_EQ(path_free(&p), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProElempathFree(&p), PRO_TK_NO_ERROR);
     EXPECT_EQ(p, nullptr);
-    element_free(&root);
+    entry.ProElementFree(&root);
 }
 
 // Null, stale and foreign handles, and null outputs: refused with their
@@ -444,7 +426,7 @@ TEST_F(ElementsApi, refuses_bad_handles_without_effect) {
     ProElement e = element(1);
     ProElement loose = element(2);
     ProValue v = value(host::int_value(1));
-    ASSERT_EQ(value_set(e, v), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProElementValueSet(e, v), PRO_TK_NO_ERROR);
     ProElempath p = path({});
     ProElement gone_e = element(3);
     ProValue gone_v = value(host::int_value(2));
@@ -452,9 +434,9 @@ TEST_F(ElementsApi, refuses_bad_handles_without_effect) {
     {
         ProElement copy = gone_e;
         ProElempath path_copy = gone_p;
-        element_free(&copy);
-        value_free(gone_v);
-        path_free(&path_copy);
+        entry.ProElementFree(&copy);
+        entry.ProValueFree(gone_v);
+        entry.ProElempathFree(&path_copy);
     }
     ProElement null_e = nullptr;
     ProElempath null_p = nullptr;
@@ -470,8 +452,14 @@ TEST_F(ElementsApi, refuses_bad_handles_without_effect) {
     // A handle variable handed in; a refused free leaves it as it was.
     ProElement var_e, var_e_in;
     ProElempath var_p, var_p_in;
-    auto free_element = [&](ProElement h) { var_e = var_e_in = h; return element_free(&var_e); };
-    auto free_path = [&](ProElempath h) { var_p = var_p_in = h; return path_free(&var_p); };
+    auto free_element = [&](ProElement h) {
+        var_e = var_e_in = h;
+        return entry.ProElementFree(&var_e);
+    };
+    auto free_path = [&](ProElempath h) {
+        var_p = var_p_in = h;
+        return entry.ProElempathFree(&var_p);
+    };
 
     struct Case {
         const char *what;
@@ -484,49 +472,63 @@ TEST_F(ElementsApi, refuses_bad_handles_without_effect) {
         {"free a value as element", invalid,
          [&] { return free_element(as_element(v)); }},
         {"free a made-up element", invalid, [&] { return free_element(made_up); }},
-        {"add under a freed tree", invalid, [&] { return tree_add(gone_e, nullptr, loose); }},
-        {"add a freed element", invalid, [&] { return tree_add(e, nullptr, gone_e); }},
-        {"add at a freed path", invalid, [&] { return tree_add(e, gone_p, loose); }},
-        {"add at an element as path", invalid, [&] { return tree_add(e, as_path(loose), loose); }},
-        {"get from a freed tree", invalid, [&] { return tree_get(gone_e, p, &out_e); }},
-        {"get at a freed path", invalid, [&] { return tree_get(e, gone_p, &out_e); }},
-        {"get from a path as tree", invalid, [&] { return tree_get(as_element(p), p, &out_e); }},
-        {"value of a freed element", invalid, [&] { return value_get(gone_e, &out_v); }},
-        {"value of a value", invalid, [&] { return value_get(as_element(v), &out_v); }},
-        {"value of a made-up element", invalid, [&] { return value_get(made_up, &out_v); }},
-        {"set a freed value", invalid, [&] { return value_set(e, gone_v); }},
-        {"set an element as value", invalid, [&] { return value_set(e, as_value(loose)); }},
-        {"set on a path", invalid, [&] { return value_set(as_element(p), v); }},
-        {"data of a freed value", invalid, [&] { return data_get(gone_v, &out_d); }},
-        {"data of an element", invalid, [&] { return data_get(as_value(e), &out_d); }},
-        {"data set on a freed value", invalid, [&] { return data_set(gone_v, &out_d); }},
-        {"free a freed value", invalid, [&] { return value_free(gone_v); }},
-        {"free an element as value", invalid, [&] { return value_free(as_value(e)); }},
-        {"items of a freed path", invalid, [&] { return path_set(gone_p, &item, 1); }},
+        {"add under a freed tree", invalid,
+         [&] { return entry.ProElemtreeElementAdd(gone_e, nullptr, loose); }},
+        {"add a freed element", invalid,
+         [&] { return entry.ProElemtreeElementAdd(e, nullptr, gone_e); }},
+        {"add at a freed path", invalid,
+         [&] { return entry.ProElemtreeElementAdd(e, gone_p, loose); }},
+        {"add at an element as path", invalid,
+         [&] { return entry.ProElemtreeElementAdd(e, as_path(loose), loose); }},
+        {"get from a freed tree", invalid,
+         [&] { return entry.ProElemtreeElementGet(gone_e, p, &out_e); }},
+        {"get at a freed path", invalid,
+         [&] { return entry.ProElemtreeElementGet(e, gone_p, &out_e); }},
+        {"get from a path as tree", invalid,
+         [&] { return entry.ProElemtreeElementGet(as_element(p), p, &out_e); }},
+        {"value of a freed element", invalid,
+         [&] { return entry.ProElementValueGet(gone_e, &out_v); }},
+        {"value of a value", invalid,
+         [&] { return entry.ProElementValueGet(as_element(v), &out_v); }},
+        {"value of a made-up element", invalid,
+         [&] { return entry.ProElementValueGet(made_up, &out_v); }},
+        {"set a freed value", invalid, [&] { return entry.ProElementValueSet(e, gone_v); }},
+        {"set an element as value", invalid,
+         [&] { return entry.ProElementValueSet(e, as_value(loose)); }},
+        {"set on a path", invalid, [&] { return entry.ProElementValueSet(as_element(p), v); }},
+        {"data of a freed value", invalid, [&] { return entry.ProValueDataGet(gone_v, &out_d); }},
+        {"data of an element", invalid, [&] { return entry.ProValueDataGet(as_value(e), &out_d); }},
+        {"data set on a freed value", invalid,
+         [&] { return entry.ProValueDataSet(gone_v, &out_d); }},
+        {"free a freed value", invalid, [&] { return entry.ProValueFree(gone_v); }},
+        {"free an element as value", invalid, [&] { return entry.ProValueFree(as_value(e)); }},
+        {"items of a freed path", invalid,
+         [&] { return entry.ProElempathDataSet(gone_p, &item, 1); }},
         {"free a freed path", invalid, [&] { return free_path(gone_p); }},
         {"free a value as path", invalid, [&] { return free_path(as_path(v)); }},
 
-        {"alloc into null", bad, [&] { return element_alloc(1, nullptr); }},
-        {"free through null", bad, [&] { return element_free(nullptr); }},
+        {"alloc into null", bad, [&] { return entry.ProElementAlloc(1, nullptr); }},
+        {"free through null", bad, [&] { return entry.ProElementFree(nullptr); }},
         {"free a null element", bad, [&] { return free_element(null_e); }},
-        {"add under null", bad, [&] { return tree_add(nullptr, nullptr, loose); }},
-        {"add null", bad, [&] { return tree_add(e, nullptr, nullptr); }},
-        {"get from null", bad, [&] { return tree_get(nullptr, p, &out_e); }},
-        {"get at null path", bad, [&] { return tree_get(e, nullptr, &out_e); }},
-        {"get into null", bad, [&] { return tree_get(e, p, nullptr); }},
-        {"value of null", bad, [&] { return value_get(nullptr, &out_v); }},
-        {"value into null", bad, [&] { return value_get(e, nullptr); }},
-        {"set on null", bad, [&] { return value_set(nullptr, v); }},
-        {"set null", bad, [&] { return value_set(e, nullptr); }},
-        {"value alloc into null", bad, [&] { return value_alloc(nullptr); }},
-        {"data of null", bad, [&] { return data_get(nullptr, &out_d); }},
-        {"data into null", bad, [&] { return data_get(v, nullptr); }},
-        {"data set on null", bad, [&] { return data_set(nullptr, &out_d); }},
-        {"data set from null", bad, [&] { return data_set(v, nullptr); }},
-        {"free null value", bad, [&] { return value_free(nullptr); }},
-        {"path alloc into null", bad, [&] { return path_alloc(nullptr); }},
-        {"items of null", bad, [&] { return path_set(nullptr, &item, 1); }},
-        {"free path through null", bad, [&] { return path_free(nullptr); }},
+        {"add under null", bad,
+         [&] { return entry.ProElemtreeElementAdd(nullptr, nullptr, loose); }},
+        {"add null", bad, [&] { return entry.ProElemtreeElementAdd(e, nullptr, nullptr); }},
+        {"get from null", bad, [&] { return entry.ProElemtreeElementGet(nullptr, p, &out_e); }},
+        {"get at null path", bad, [&] { return entry.ProElemtreeElementGet(e, nullptr, &out_e); }},
+        {"get into null", bad, [&] { return entry.ProElemtreeElementGet(e, p, nullptr); }},
+        {"value of null", bad, [&] { return entry.ProElementValueGet(nullptr, &out_v); }},
+        {"value into null", bad, [&] { return entry.ProElementValueGet(e, nullptr); }},
+        {"set on null", bad, [&] { return entry.ProElementValueSet(nullptr, v); }},
+        {"set null", bad, [&] { return entry.ProElementValueSet(e, nullptr); }},
+        {"value alloc into null", bad, [&] { return entry.ProValueAlloc(nullptr); }},
+        {"data of null", bad, [&] { return entry.ProValueDataGet(nullptr, &out_d); }},
+        {"data into null", bad, [&] { return entry.ProValueDataGet(v, nullptr); }},
+        {"data set on null", bad, [&] { return entry.ProValueDataSet(nullptr, &out_d); }},
+        {"data set from null", bad, [&] { return entry.ProValueDataSet(v, nullptr); }},
+        {"free null value", bad, [&] { return entry.ProValueFree(nullptr); }},
+        {"path alloc into null", bad, [&] { return entry.ProElempathAlloc(nullptr); }},
+        {"items of null", bad, [&] { return entry.ProElempathDataSet(nullptr, &item, 1); }},
+        {"free path through null", bad, [&] { return entry.ProElempathFree(nullptr); }},
         {"free a null path", bad, [&] { return free_path(null_p); }},
     };
     for (const Case &c : cases) {
@@ -553,16 +555,16 @@ TEST_F(ElementsApi, refuses_bad_handles_without_effect) {
         EXPECT_EQ(shape_of(loose), "2");
     }
 
-    path_free(&p);
-    element_free(&loose);
-    element_free(&e);
+    entry.ProElempathFree(&p);
+    entry.ProElementFree(&loose);
+    entry.ProElementFree(&e);
 }
 
 TEST(ElementsWithoutHost, calls_answer_bad_context_and_write_nothing) {
-    auto alloc = host_entry<ProHostProElementAllocFn>("ProElementAlloc");
-    ASSERT_NE(alloc, nullptr);
+    const HostEntries entry;
+    ASSERT_NE(entry.ProElementAlloc, nullptr);
     ProElement e = kNoElement;
-    EXPECT_EQ(alloc(386, &e), PRO_TK_BAD_CONTEXT);
+    EXPECT_EQ(entry.ProElementAlloc(386, &e), PRO_TK_BAD_CONTEXT);
     EXPECT_EQ(e, kNoElement);
 }
 
@@ -583,8 +585,14 @@ TEST_F(ElementsApi, a_faulted_call_changes_nothing) {
     ProValueData out_d;
     ProElement var_e, var_e_in;
     ProElempath var_p, var_p_in;
-    auto free_element = [&](ProElement h) { var_e = var_e_in = h; return element_free(&var_e); };
-    auto free_path = [&](ProElempath h) { var_p = var_p_in = h; return path_free(&var_p); };
+    auto free_element = [&](ProElement h) {
+        var_e = var_e_in = h;
+        return entry.ProElementFree(&var_e);
+    };
+    auto free_path = [&](ProElempath h) {
+        var_p = var_p_in = h;
+        return entry.ProElempathFree(&var_p);
+    };
     ProValueData d = host::double_value(1.5);
 
     struct Case {
@@ -592,19 +600,20 @@ TEST_F(ElementsApi, a_faulted_call_changes_nothing) {
         std::function<ProError()> call;
     };
     const std::vector<Case> cases = {
-        {"ProElementAlloc", [&] { return element_alloc(1, &out_e); }},
+        {"ProElementAlloc", [&] { return entry.ProElementAlloc(1, &out_e); }},
         {"ProElementFree", [&] { return free_element(loose); }},
-        {"ProElemtreeElementAdd", [&] { return tree_add(root, nullptr, loose); }},
-        {"ProElemtreeElementGet", [&] { return tree_get(root, p, &out_e); }},
-        {"ProElementValueGet", [&] { return value_get(kept, &out_v); }},
-        {"ProElementValueSet", [&] { return value_set(kept, spare); }},
-        {"ProElempathAlloc", [&] { return path_alloc(&out_p); }},
-        {"ProElempathDataSet", [&] { return path_set(p, other, 1); }},
+        {"ProElemtreeElementAdd",
+         [&] { return entry.ProElemtreeElementAdd(root, nullptr, loose); }},
+        {"ProElemtreeElementGet", [&] { return entry.ProElemtreeElementGet(root, p, &out_e); }},
+        {"ProElementValueGet", [&] { return entry.ProElementValueGet(kept, &out_v); }},
+        {"ProElementValueSet", [&] { return entry.ProElementValueSet(kept, spare); }},
+        {"ProElempathAlloc", [&] { return entry.ProElempathAlloc(&out_p); }},
+        {"ProElempathDataSet", [&] { return entry.ProElempathDataSet(p, other, 1); }},
         {"ProElempathFree", [&] { return free_path(p); }},
-        {"ProValueAlloc", [&] { return value_alloc(&out_v); }},
-        {"ProValueDataGet", [&] { return data_get(spare, &out_d); }},
-        {"ProValueDataSet", [&] { return data_set(spare, &d); }},
-        {"ProValueFree", [&] { return value_free(spare); }},
+        {"ProValueAlloc", [&] { return entry.ProValueAlloc(&out_v); }},
+        {"ProValueDataGet", [&] { return entry.ProValueDataGet(spare, &out_d); }},
+        {"ProValueDataSet", [&] { return entry.ProValueDataSet(spare, &d); }},
+        {"ProValueFree", [&] { return entry.ProValueFree(spare); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.function);
@@ -644,15 +653,15 @@ TEST_F(ElementsApi, a_faulted_call_changes_nothing) {
 
     // The fault was for one call: the next one does its work.
     host.faults().fail("ProValueDataSet", 1, PRO_TK_GENERAL_ERROR);
-    EXPECT_EQ(data_set(spare, &d), PRO_TK_GENERAL_ERROR);
-    EXPECT_EQ(data_set(spare, &d), PRO_TK_NO_ERROR);
-    ASSERT_EQ(data_get(spare, &out_d), PRO_TK_NO_ERROR);
+    EXPECT_EQ(entry.ProValueDataSet(spare, &d), PRO_TK_GENERAL_ERROR);
+    EXPECT_EQ(entry.ProValueDataSet(spare, &d), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProValueDataGet(spare, &out_d), PRO_TK_NO_ERROR);
     EXPECT_TRUE(same_data(out_d, d));
 
-    value_free(spare);
-    path_free(&p);
-    element_free(&loose);
-    element_free(&root);
+    entry.ProValueFree(spare);
+    entry.ProElempathFree(&p);
+    entry.ProElementFree(&loose);
+    entry.ProElementFree(&root);
 }
 
 TEST_F(ElementsApi, call_log_records_each_call_with_its_arguments) {
@@ -663,20 +672,20 @@ TEST_F(ElementsApi, call_log_records_each_call_with_its_arguments) {
     ProElempathItem items[] = {{PRO_ELEM_PATH_ITEM_TYPE_ID, 387}, {2, 0}};
     ProValueData d = host::int_value(-3);
 
-    element_alloc(386, &root);
-    element_alloc(387, &e);
-    tree_add(root, nullptr, e);
-    value_alloc(&v);
-    data_set(v, &d);
-    value_set(e, v);
-    path_alloc(&p);
-    path_set(p, items, 2);
+    entry.ProElementAlloc(386, &root);
+    entry.ProElementAlloc(387, &e);
+    entry.ProElemtreeElementAdd(root, nullptr, e);
+    entry.ProValueAlloc(&v);
+    entry.ProValueDataSet(v, &d);
+    entry.ProElementValueSet(e, v);
+    entry.ProElempathAlloc(&p);
+    entry.ProElempathDataSet(p, items, 2);
     ProElement found = nullptr;
-    tree_get(root, p, &found);
+    entry.ProElemtreeElementGet(root, p, &found);
     ProElement freed_root = root;
-    element_free(&root);
-    value_get(freed_root, &v);
-    path_free(&p);
+    entry.ProElementFree(&root);
+    entry.ProElementValueGet(freed_root, &v);
+    entry.ProElempathFree(&p);
 
     const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
         {"ProElementAlloc", {"386"}},

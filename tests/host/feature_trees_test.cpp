@@ -93,27 +93,19 @@ ElementNode component_tree(ProMdl model, ProSelection own, ProSelection target) 
 
 class FeatureTrees : public AssemblyTest {
 public:   // the case tables change trees through the fixture
-    ProHostProFeatureElemtreeCreateFn elemtree =
-        host_entry<ProHostProFeatureElemtreeCreateFn>("ProFeatureElemtreeCreate");
-    ProHostProFeatureCreateFn create = host_entry<ProHostProFeatureCreateFn>("ProFeatureCreate");
-    ProHostProFeatureRedefineFn redefine = host_entry<ProHostProFeatureRedefineFn>("ProFeatureRedefine");
-    ProHostProElementFreeFn element_free = host_entry<ProHostProElementFreeFn>("ProElementFree");
-    ProHostProSelectionAllocFn alloc = host_entry<ProHostProSelectionAllocFn>("ProSelectionAlloc");
-    ProHostProSelectionFreeFn free_selection = host_entry<ProHostProSelectionFreeFn>("ProSelectionFree");
-    ProHostProMdlToModelitemFn to_item = host_entry<ProHostProMdlToModelitemFn>("ProMdlToModelitem");
 
     std::vector<ProSelection> made_;
 
     void TearDown() override {
         for (ProSelection &s : made_)
-            if (s) free_selection(&s);
+            if (s) entry.ProSelectionFree(&s);
         AssemblyTest::TearDown();
     }
 
     // A selection the test owns until its end.
     ProSelection selection(ProModelitem item, std::optional<ProAsmcomppath> path = std::nullopt) {
         ProSelection s = nullptr;
-        EXPECT_EQ(alloc(path ? &*path : nullptr, &item, &s), PRO_TK_NO_ERROR);
+        EXPECT_EQ(entry.ProSelectionAlloc(path ? &*path : nullptr, &item, &s), PRO_TK_NO_ERROR);
         made_.push_back(s);
         return s;
     }
@@ -122,7 +114,7 @@ public:   // the case tables change trees through the fixture
     }
     ProSelection model_selection(ProMdl model) {
         ProModelitem item{};
-        EXPECT_EQ(to_item(model, &item), PRO_TK_NO_ERROR);
+        EXPECT_EQ(entry.ProMdlToModelitem(model, &item), PRO_TK_NO_ERROR);
         return selection(item);
     }
 
@@ -130,25 +122,25 @@ public:   // the case tables change trees through the fixture
     ProError create_from(const ElementNode &tree, ProSelection model, ProFeature *feature,
                          ProErrorlist *errors) {
         ProElement root = host_.elements().build(tree);
-        ProError status = create(model, root, nullptr, 0, feature, errors);
-        element_free(&root);
+        ProError status = entry.ProFeatureCreate(model, root, nullptr, 0, feature, errors);
+        entry.ProElementFree(&root);
         return status;
     }
     ProError redefine_from(const ElementNode &tree, ProAsmcomppath *path, ProFeature component,
                            ProErrorlist *errors) {
         ProElement root = host_.elements().build(tree);
         ProFeatureCreateOptions options[] = {PRO_FEAT_CR_FIX_MODEL_ON_FAIL};
-        ProError status = redefine(path, &component, root, options, 1, errors);
-        element_free(&root);
+        ProError status = entry.ProFeatureRedefine(path, &component, root, options, 1, errors);
+        entry.ProElementFree(&root);
         return status;
     }
 
     // The tree the host gives of a feature, read back and freed.
     ElementNode tree_of(ProFeature feature) {
         ProElement root = nullptr;
-        EXPECT_EQ(elemtree(&feature, &root), PRO_TK_NO_ERROR);
+        EXPECT_EQ(entry.ProFeatureElemtreeCreate(&feature, &root), PRO_TK_NO_ERROR);
         std::optional<ElementNode> n = host_.elements().snapshot(root);
-        EXPECT_EQ(element_free(&root), PRO_TK_NO_ERROR);
+        EXPECT_EQ(entry.ProElementFree(&root), PRO_TK_NO_ERROR);
         return n ? *n : ElementNode{};
     }
 
@@ -187,7 +179,7 @@ TEST_F(FeatureTrees, a_packaged_component_tree_has_no_constraints_and_a_copy_of_
     // The tree is freed by now: compare with a fresh one while it lives.
     ProFeature bracket{PRO_FEATURE, 11, top_};
     ProElement root = nullptr;
-    ASSERT_EQ(elemtree(&bracket, &root), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProFeatureElemtreeCreate(&bracket, &root), PRO_TK_NO_ERROR);
     ElementNode live = *host_.elements().snapshot(root);
     double (*t)[4] = at(live, {611})->value->v.t;
     ASSERT_NE(t, nullptr);
@@ -195,7 +187,7 @@ TEST_F(FeatureTrees, a_packaged_component_tree_has_no_constraints_and_a_copy_of_
         for (int j = 0; j < 4; j++) EXPECT_EQ(t[i][j], feature(top_, 11).placement[i][j]);
     t[3][0] = 1e6;   // the tree's copy, not the model's placement
     EXPECT_EQ(feature(top_, 11).placement[3][0], 100.0);
-    EXPECT_EQ(element_free(&root), PRO_TK_NO_ERROR);
+    EXPECT_EQ(entry.ProElementFree(&root), PRO_TK_NO_ERROR);
 
     EXPECT_EQ(shape(tree_of({PRO_FEATURE, 10, top_})), "386[387=1000,612=t3,605,611=t7]");
     EXPECT_EQ(shape(tree_of({PRO_FEATURE, 1, top_})), "386[387=979]");
@@ -203,9 +195,9 @@ TEST_F(FeatureTrees, a_packaged_component_tree_has_no_constraints_and_a_copy_of_
 
     ProElement untouched = nullptr;
     ProFeature csys_item{PRO_CSYS, 1, top_}, missing{PRO_FEATURE, 99, top_};
-    EXPECT_EQ(elemtree(&csys_item, &untouched), PRO_TK_BAD_INPUTS);
-    EXPECT_EQ(elemtree(&missing, &untouched), PRO_TK_BAD_INPUTS);
-    EXPECT_EQ(elemtree(&bracket, nullptr), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProFeatureElemtreeCreate(&csys_item, &untouched), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProFeatureElemtreeCreate(&missing, &untouched), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProFeatureElemtreeCreate(&bracket, nullptr), PRO_TK_BAD_INPUTS);
     EXPECT_EQ(untouched, nullptr);
 }
 
@@ -329,7 +321,7 @@ TEST_F(FeatureTrees, a_csys_tree_that_cannot_be_read_adds_nothing_and_says_which
          [](ElementNode &t, FeatureTrees &f) {
              ProSelection s = f.csys_selection(f.layout_, 2);
              ProSelection stale = s;
-             f.free_selection(&s);
+             f.entry.ProSelectionFree(&s);
              f.made_.back() = nullptr;
              at(t, {2134, 2135, 2136})->value = host::selection_value(stale);
          },
@@ -422,24 +414,31 @@ TEST_F(FeatureTrees, creation_refuses_arguments_that_name_no_model_or_tree) {
     ProErrorlist errors{};
     errors.error_number = 5;
     ProFeatureCreateOptions options[] = {PRO_FEAT_CR_NO_OPTS};
-    EXPECT_EQ(create(selection({PRO_FEATURE, 2, layout_}), tree, nullptr, 0, &made, &errors),
+    EXPECT_EQ(entry.ProFeatureCreate(selection({PRO_FEATURE, 2, layout_}), tree, nullptr, 0, &made, &errors),
               PRO_TK_BAD_INPUTS);
-    EXPECT_EQ(create(reference, tree, nullptr, 0, &made, &errors), PRO_TK_BAD_INPUTS);
-    EXPECT_EQ(create(nullptr, tree, nullptr, 0, &made, &errors), PRO_TK_BAD_INPUTS);
-    EXPECT_EQ(create(model_selection(layout_), nullptr, nullptr, 0, &made, &errors), PRO_TK_BAD_INPUTS);
-    EXPECT_EQ(create(model_selection(layout_), tree, nullptr, 0, nullptr, &errors), PRO_TK_BAD_INPUTS);
-    EXPECT_EQ(create(model_selection(layout_), tree, nullptr, 1, &made, &errors), PRO_TK_BAD_INPUTS);
-    EXPECT_EQ(create(model_selection(layout_), tree, options, -1, &made, &errors), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProFeatureCreate(reference, tree, nullptr, 0, &made, &errors),
+              PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProFeatureCreate(nullptr, tree, nullptr, 0, &made, &errors), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProFeatureCreate(model_selection(layout_), nullptr, nullptr, 0, &made, &errors),
+              PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProFeatureCreate(model_selection(layout_), tree, nullptr, 0, nullptr, &errors),
+              PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProFeatureCreate(model_selection(layout_), tree, nullptr, 1, &made, &errors),
+              PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProFeatureCreate(model_selection(layout_), tree, options, -1, &made, &errors),
+              PRO_TK_BAD_INPUTS);
     ProElement stale = host_.elements().build(node(386));
     ProElement freed = stale;
-    element_free(&freed);
-    EXPECT_EQ(create(model_selection(layout_), stale, nullptr, 0, &made, &errors), PRO_TK_INVALID_HANDLE);
+    entry.ProElementFree(&freed);
+    EXPECT_EQ(entry.ProFeatureCreate(model_selection(layout_), stale, nullptr, 0, &made, &errors),
+              PRO_TK_INVALID_HANDLE);
     EXPECT_EQ(made.id, 7);
     EXPECT_EQ(errors.error_number, 5);
     EXPECT_EQ(models_.find(layout_)->features().size(), 2u);
     // Options are taken, and the error list may be left out.
-    EXPECT_EQ(create(model_selection(layout_), tree, options, 1, &made, nullptr), PRO_TK_NO_ERROR);
-    element_free(&tree);
+    EXPECT_EQ(entry.ProFeatureCreate(model_selection(layout_), tree, options, 1, &made, nullptr),
+              PRO_TK_NO_ERROR);
+    entry.ProElementFree(&tree);
 }
 
 TEST_F(FeatureTrees, redefinition_puts_the_components_csys_onto_the_target) {
@@ -568,7 +567,7 @@ TEST_F(FeatureTrees, a_component_tree_that_cannot_be_read_changes_nothing) {
          [set609](ElementNode &t, FeatureTrees &f) {
              ProSelection s = f.csys_selection(f.layout_, 2, ProAsmcomppath{f.top_, {10}, 1});
              ProSelection stale = s;
-             f.free_selection(&s);
+             f.entry.ProSelectionFree(&s);
              f.made_.back() = nullptr;
              set609(t, stale);
          },
@@ -628,8 +627,10 @@ TEST_F(FeatureTrees, redefinition_refuses_what_is_not_a_component_seen_from_its_
     EXPECT_EQ(redefine_from(tree, nullptr, {PRO_FEATURE, 11, nullptr}, &errors), PRO_TK_BAD_INPUTS);
     EXPECT_EQ(redefine_from(tree, &wrong, {PRO_FEATURE, 11, top_}, &errors), PRO_TK_BAD_INPUTS);
     ProFeature bracket{PRO_FEATURE, 11, top_};
-    EXPECT_EQ(redefine(nullptr, &bracket, nullptr, nullptr, 0, &errors), PRO_TK_BAD_INPUTS);
-    EXPECT_EQ(redefine(nullptr, nullptr, nullptr, nullptr, 0, &errors), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProFeatureRedefine(nullptr, &bracket, nullptr, nullptr, 0, &errors),
+              PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProFeatureRedefine(nullptr, nullptr, nullptr, nullptr, 0, &errors),
+              PRO_TK_BAD_INPUTS);
     EXPECT_EQ(errors.error_number, 4);
     EXPECT_FALSE(feature(top_, 11).constrained);
 }

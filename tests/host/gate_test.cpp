@@ -68,15 +68,16 @@ int no_action(uiCmdCmdId, uiCmdValue *, void *) { return 0; }
 TEST(FaultPlan, the_nth_call_answers_the_fault_without_doing_its_work) {
     host::Host h;
     h.faults().fail("ProCmdActionAdd", 2, PRO_TK_GENERAL_ERROR);
-    auto add = host_entry<ProHostProCmdActionAddFn>("ProCmdActionAdd");
+    const HostEntries entry;
     uiCmdCmdId id = -7;
-    EXPECT_EQ(add("one", no_action, 1, available, 0, 0, &id), PRO_TK_NO_ERROR);
+    EXPECT_EQ(entry.ProCmdActionAdd("one", no_action, 1, available, 0, 0, &id), PRO_TK_NO_ERROR);
     EXPECT_EQ(id, 1);
     id = -7;
-    EXPECT_EQ(add("two", no_action, 1, available, 0, 0, &id), PRO_TK_GENERAL_ERROR);
+    EXPECT_EQ(entry.ProCmdActionAdd("two", no_action, 1, available, 0, 0, &id),
+              PRO_TK_GENERAL_ERROR);
     EXPECT_EQ(id, -7);
     EXPECT_EQ(h.menubar().command("two"), nullptr);
-    EXPECT_EQ(add("three", no_action, 1, available, 0, 0, &id), PRO_TK_NO_ERROR);
+    EXPECT_EQ(entry.ProCmdActionAdd("three", no_action, 1, available, 0, 0, &id), PRO_TK_NO_ERROR);
     EXPECT_EQ(id, 2);
 
     // Every call is logged, the faulted one with the status it answered.
@@ -91,31 +92,30 @@ TEST(FaultPlan, a_fault_from_then_on_fails_every_later_call) {
     host::Host h;
     h.models().load_default();
     h.faults().fail("ProMdlCurrentGet", 2, PRO_TK_BAD_CONTEXT, true);
-    auto current_get = host_entry<ProHostProMdlCurrentGetFn>("ProMdlCurrentGet");
+    const HostEntries entry;
     ProMdl model = nullptr;
-    EXPECT_EQ(current_get(&model), PRO_TK_NO_ERROR);
+    EXPECT_EQ(entry.ProMdlCurrentGet(&model), PRO_TK_NO_ERROR);
     for (int i = 0; i < 3; i++) {
         model = nullptr;
-        EXPECT_EQ(current_get(&model), PRO_TK_BAD_CONTEXT);
+        EXPECT_EQ(entry.ProMdlCurrentGet(&model), PRO_TK_BAD_CONTEXT);
         EXPECT_EQ(model, nullptr);
     }
     EXPECT_EQ(h.faults().calls("ProMdlCurrentGet"), 4);
 }
 
 TEST(Gate, a_call_with_no_host_answers_bad_context) {
-    auto delete_menu = host_entry<ProHostProMenuDeleteFn>("ProMenuDelete");
-    auto current_get = host_entry<ProHostProMdlCurrentGetFn>("ProMdlCurrentGet");
+    const HostEntries entry;
     ASSERT_EQ(host::Host::current(), nullptr);
     ProMdl model = nullptr;
-    EXPECT_EQ(delete_menu(), PRO_TK_BAD_CONTEXT);
-    EXPECT_EQ(current_get(&model), PRO_TK_BAD_CONTEXT);
+    EXPECT_EQ(entry.ProMenuDelete(), PRO_TK_BAD_CONTEXT);
+    EXPECT_EQ(entry.ProMdlCurrentGet(&model), PRO_TK_BAD_CONTEXT);
 }
 
 TEST(Gate, arguments_are_logged_as_utf8_text) {
     host::Host h;
-    auto activate = host_entry<ProHostProMenubuttonActivateFn>("ProMenubuttonActivate");
-    activate("demo", "\xB9\xB4\xC2\xAB\xC7\xDB\xC3\xD6.");   // 拘束配置. in EUC-JP
-    activate(nullptr, nullptr);
+    const HostEntries entry;
+    entry.ProMenubuttonActivate("demo", "\xB9\xB4\xC2\xAB\xC7\xDB\xC3\xD6.");   // 拘束配置. in EUC-JP
+    entry.ProMenubuttonActivate(nullptr, nullptr);
     EXPECT_EQ(h.log().calls("ProMenubuttonActivate"),
               (std::vector<std::vector<std::string>>{{"demo", "拘束配置."}, {"(null)", "(null)"}}));
 }
@@ -153,6 +153,7 @@ TEST(BadArguments, are_refused_with_a_status) {
     const ProMdl foreign = reinterpret_cast<ProMdl>(std::uintptr_t(0xdead0000));
     ProWchar name[PRO_NAME_SIZE];
     int id = 0;
+    const HostEntries entry;
     struct Case {
         const char *what;
         std::function<ProError()> call;
@@ -160,52 +161,52 @@ TEST(BadArguments, are_refused_with_a_status) {
     };
     const Case cases[] = {
         {"menu add without name", [&] {
-             return host_entry<ProHostMenubarMenuAddFn>("ProMenubarMenuAdd")("/tmp", nullptr, nullptr, "Help", 0, nullptr);
+             return entry.ProMenubarMenuAdd("/tmp", nullptr, nullptr, "Help", 0, nullptr);
          }, PRO_TK_BAD_INPUTS},
         {"menu add without text dir", [&] {
-             return host_entry<ProHostMenubarMenuAddFn>("ProMenubarMenuAdd")(nullptr, "m", "k", "Help", 0, u"x.txt");
+             return entry.ProMenubarMenuAdd(nullptr, "m", "k", "Help", 0, u"x.txt");
          }, PRO_TK_BAD_INPUTS},
         {"push button without names", [&] {
-             return host_entry<ProHostMenubarmenuPushbuttonAddFn>("ProMenubarmenuPushbuttonAdd")(
+             return entry.ProMenubarmenuPushbuttonAdd(
                  "/tmp", nullptr, nullptr, nullptr, nullptr, nullptr, 1, 1, nullptr);
          }, PRO_TK_BAD_INPUTS},
         {"register without menu", [&] {
-             return host_entry<ProHostMenuFileRegisterFn>("ProMenuFileRegister")("/tmp", nullptr, "a.mnu", &id);
+             return entry.ProMenuFileRegister("/tmp", nullptr, "a.mnu", &id);
          }, PRO_TK_BAD_INPUTS},
         {"register without id", [&] {
-             return host_entry<ProHostMenuFileRegisterFn>("ProMenuFileRegister")("/tmp", "m", "m.mnu", nullptr);
+             return entry.ProMenuFileRegister("/tmp", "m", "m.mnu", nullptr);
          }, PRO_TK_BAD_INPUTS},
         {"create unknown menu", [&] {
-             return host_entry<ProHostProMenuCreateFn>("ProMenuCreate")(0, "nothing", &id);
+             return entry.ProMenuCreate(0, "nothing", &id);
          }, PRO_TK_E_NOT_FOUND},
         {"create without id", [&] {
-             return host_entry<ProHostProMenuCreateFn>("ProMenuCreate")(0, "nothing", nullptr);
+             return entry.ProMenuCreate(0, "nothing", nullptr);
          }, PRO_TK_BAD_INPUTS},
         {"process without name", [&] {
-             return host_entry<ProHostProMenuProcessFn>("ProMenuProcess")(nullptr, &id);
+             return entry.ProMenuProcess(nullptr, &id);
          }, PRO_TK_BAD_INPUTS},
         {"deactivate unknown menu", [&] {
-             return host_entry<ProHostProMenubuttonDeactivateFn>("ProMenubuttonDeactivate")("nothing", "b");
+             return entry.ProMenubuttonDeactivate("nothing", "b");
          }, PRO_TK_E_NOT_FOUND},
         {"display without text dir", [&] {
-             return host_entry<ProHostMessageDisplayFn>("ProMessageDisplay")(nullptr, u"m.txt", "str", nullptr);
+             return entry.ProMessageDisplay(nullptr, u"m.txt", "str", nullptr);
          }, PRO_TK_BAD_INPUTS},
         {"type of a foreign handle", [&] {
              ProMdlType type;
-             return host_entry<ProHostProMdlTypeGetFn>("ProMdlTypeGet")(foreign, &type);
+             return entry.ProMdlTypeGet(foreign, &type);
          }, PRO_TK_BAD_INPUTS},
         {"name of a foreign handle", [&] {
-             return host_entry<ProHostProMdlNameGetFn>("ProMdlNameGet")(foreign, name);
+             return entry.ProMdlNameGet(foreign, name);
          }, PRO_TK_BAD_INPUTS},
         {"select with nulls", [&] {
-             return host_entry<ProHostProSelectFn>("ProSelect")(nullptr, 1, nullptr, nullptr, nullptr,
-                                                                nullptr, nullptr, nullptr);
+             return entry.ProSelect(nullptr, 1, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                    nullptr);
          }, PRO_TK_BAD_INPUTS},
         {"item name of null item", [&] {
-             return host_entry<ProHostProModelitemNameGetFn>("ProModelitemNameGet")(nullptr, nullptr);
+             return entry.ProModelitemNameGet(nullptr, nullptr);
          }, PRO_TK_BAD_INPUTS},
         {"feature visit of foreign model", [&] {
-             return host_entry<ProHostProSolidFeatVisitFn>("ProSolidFeatVisit")(foreign, nullptr, nullptr, nullptr);
+             return entry.ProSolidFeatVisit(foreign, nullptr, nullptr, nullptr);
          }, PRO_TK_BAD_INPUTS},
     };
     for (const Case &c : cases) {
@@ -218,11 +219,11 @@ TEST(BadArguments, are_refused_with_a_status) {
 
 TEST(Startup, toolkit_version_is_kept_and_answered_as_the_host_is_set) {
     host::Host h;
-    auto version_set = host_entry<ProHostToolkitVersionSetFn>("ProToolkitVersionSet");
-    EXPECT_EQ(version_set(30, 120), PRO_TK_NO_ERROR);
+    const HostEntries entry;
+    EXPECT_EQ(entry.ProToolkitVersionSet(30, 120), PRO_TK_NO_ERROR);
     EXPECT_EQ(h.toolkit_version, std::make_pair(30, 120));
     h.settings().toolkit_version_answer = PRO_TK_INCOMPATIBLE;
-    EXPECT_EQ(version_set(31, 1), PRO_TK_INCOMPATIBLE);
+    EXPECT_EQ(entry.ProToolkitVersionSet(31, 1), PRO_TK_INCOMPATIBLE);
 }
 
 }  // namespace

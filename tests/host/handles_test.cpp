@@ -53,4 +53,32 @@ TEST(HandleTable, a_freed_handle_stays_stale_and_is_not_given_out_again) {
     EXPECT_EQ(table.find(second)->value, 2);
 }
 
+// A copy holds its own copy of each live object under the same handle; a
+// stale handle stays stale in it, and it goes on giving out fresh serials.
+TEST(HandleTable, a_copy_knows_the_same_handles_and_owns_its_objects) {
+    host::HandleTable<Thing> table(0x4D444C);  // "MDL"
+    auto stale = table.add<ThingHandle>(std::make_unique<Thing>(Thing{1}));
+    auto kept = table.add<ThingHandle>(std::make_unique<Thing>(Thing{2}));
+    ASSERT_TRUE(table.remove(stale));
+
+    host::HandleTable<Thing> copy = table;
+    ASSERT_NE(copy.find(kept), nullptr);
+    EXPECT_EQ(copy.find(kept)->value, 2);
+    EXPECT_NE(copy.find(kept), table.find(kept));
+    EXPECT_EQ(copy.find(stale), nullptr);
+    EXPECT_EQ(copy.live(), 1u);
+    copy.find(kept)->value = 3;
+    EXPECT_EQ(table.find(kept)->value, 2);
+
+    auto next = copy.add<ThingHandle>(std::make_unique<Thing>(Thing{4}));
+    EXPECT_NE(next, stale);
+    EXPECT_NE(next, kept);
+    EXPECT_EQ(table.find(next), nullptr);
+
+    table = copy;
+    ASSERT_NE(table.find(next), nullptr);
+    EXPECT_EQ(table.find(next)->value, 4);
+    EXPECT_EQ(table.find(kept)->value, 3);
+}
+
 }  // namespace

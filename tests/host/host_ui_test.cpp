@@ -48,6 +48,8 @@ int test_action(uiCmdCmdId command, uiCmdValue *, void *) {
 
 class MenuBarTest : public ::testing::Test {
 protected:
+    const HostEntries entry;
+
     void SetUp() override {
         access_answer = ACCESS_AVAILABLE;
         access_modes.clear();
@@ -57,16 +59,15 @@ protected:
 
     ProError add_menu(const char *name, const char *neighbor, int add_after,
                       const char *label_key = "label") {
-        return host_entry<ProHostMenubarMenuAddFn>("ProMenubarMenuAdd")(
+        return entry.ProMenubarMenuAdd(
             dir_.path().c_str(), name, label_key, neighbor, add_after, kMessageFile);
     }
     ProError add_command(const char *name, uiCmdCmdActFn action, uiCmdCmdId *id) {
-        return host_entry<ProHostProCmdActionAddFn>("ProCmdActionAdd")(name, action, 5,
-                                                                       test_access, 1, 1, id);
+        return entry.ProCmdActionAdd(name, action, 5, test_access, 1, 1, id);
     }
     ProError add_button(const char *parent, const char *name, const char *neighbor,
                         int add_after, uiCmdCmdId command) {
-        return host_entry<ProHostMenubarmenuPushbuttonAddFn>("ProMenubarmenuPushbuttonAdd")(
+        return entry.ProMenubarmenuPushbuttonAdd(
             dir_.path().c_str(), parent, name, "label", "help", neighbor, add_after, command,
             kMessageFile);
     }
@@ -195,14 +196,16 @@ int run_action(ProAppData data, int app_int) {
     return 0;
 }
 
-ProError menu_delete() { return host_entry<ProHostProMenuDeleteFn>("ProMenuDelete")(); }
+ProError menu_delete() { return HostEntries().ProMenuDelete(); }
 ProError menu_delete_with(int status) {
-    return host_entry<ProHostProMenuDeleteWithStatusFn>("ProMenuDeleteWithStatus")(status);
+    return HostEntries().ProMenuDeleteWithStatus(status);
 }
-ProError menu_hold() { return host_entry<ProHostProMenuHoldFn>("ProMenuHold")(); }
+ProError menu_hold() { return HostEntries().ProMenuHold(); }
 
 class ModeMenuTest : public ::testing::Test {
 protected:
+    const HostEntries entry;
+
     void SetUp() override {
         write_euc(dir_, "outer.mnu", "outer\n# a comment\n\nA\nB\r\nHold\nDone\n");
         write_euc(dir_, "inner.mnu", "inner\n拘束配置.\nBack\n");
@@ -210,27 +213,24 @@ protected:
     }
 
     ProError register_menu(const char *menu, const char *file, int *id) {
-        return host_entry<ProHostMenuFileRegisterFn>("ProMenuFileRegister")(
-            dir_.path().c_str(), menu, file, id);
+        return entry.ProMenuFileRegister(dir_.path().c_str(), menu, file, id);
     }
     ProError bind(const char *menu, const char *button, Action *action, int app_int = 0) {
-        return host_entry<ProHostMenubuttonActionSetFn>("ProMenubuttonActionSet")(
+        return entry.ProMenubuttonActionSet(
             menu, button, action ? run_action : nullptr, action, app_int);
     }
     ProError create(const char *menu) {
         int id = 0;
-        return host_entry<ProHostProMenuCreateFn>("ProMenuCreate")(0, menu, &id);
+        return entry.ProMenuCreate(0, menu, &id);
     }
     ProError process(const char *menu, int *value) {
-        return host_entry<ProHostProMenuProcessFn>("ProMenuProcess")(menu, value);
+        return entry.ProMenuProcess(menu, value);
     }
     ProError deactivate(const char *menu, const std::string &button) {
-        return host_entry<ProHostProMenubuttonDeactivateFn>("ProMenubuttonDeactivate")(
-            menu, host::euc_from_utf8(button).c_str());
+        return entry.ProMenubuttonDeactivate(menu, host::euc_from_utf8(button).c_str());
     }
     ProError activate(const char *menu, const std::string &button) {
-        return host_entry<ProHostProMenubuttonActivateFn>("ProMenubuttonActivate")(
-            menu, host::euc_from_utf8(button).c_str());
+        return entry.ProMenubuttonActivate(menu, host::euc_from_utf8(button).c_str());
     }
 
     // Registers and shows "outer": A counts its picks, Hold holds, Done
@@ -315,8 +315,7 @@ TEST_F(ModeMenuTest, binding_needs_a_registered_menu_and_one_of_its_buttons) {
     EXPECT_EQ(bind("outer", "outer", &count_a_), PRO_TK_NO_ERROR);   // the title is a button
     EXPECT_EQ(bind("outer", "Z", &count_a_), PRO_TK_E_NOT_FOUND);
     EXPECT_EQ(bind("inner", "A", &count_a_), PRO_TK_E_NOT_FOUND);
-    EXPECT_EQ(host_entry<ProHostMenubuttonActionSetFn>("ProMenubuttonActionSet")(
-                  nullptr, "A", nullptr, nullptr, 0),
+    EXPECT_EQ(entry.ProMenubuttonActionSet(nullptr, "A", nullptr, nullptr, 0),
               PRO_TK_BAD_INPUTS);
 }
 
@@ -470,18 +469,19 @@ TEST_F(ModeMenuTest, quit_closes_every_waiting_menu_without_an_error) {
 
 class MessageWindowTest : public ::testing::Test {
 protected:
+    const HostEntries entry;
+
     void SetUp() override { write_euc(dir_, "msg.txt", kMessages); }
 
     ProError display(const ProWchar *file, const char *key, ...) {
         va_list args;
         va_start(args, key);
-        ProError status = host_entry<ProHostMessageDisplayFn>("ProMessageDisplay")(
-            dir_.path().c_str(), file, key, &args);
+        ProError status = entry.ProMessageDisplay(dir_.path().c_str(), file, key, &args);
         va_end(args);
         return status;
     }
     ProError read(int max, ProWchar *buffer) {
-        return host_entry<ProHostProMessageStringReadFn>("ProMessageStringRead")(max, buffer);
+        return entry.ProMessageStringRead(max, buffer);
     }
 
     host::Host host_;
@@ -518,8 +518,7 @@ TEST_F(MessageWindowTest, a_missing_file_or_key_shows_nothing_and_the_file_is_re
     EXPECT_EQ(display(u"empty.txt", "str", "x"), PRO_TK_E_NOT_FOUND);
     EXPECT_EQ(display(nullptr, "str", "x"), PRO_TK_BAD_INPUTS);
     EXPECT_EQ(display(kMessageFile, nullptr, "x"), PRO_TK_BAD_INPUTS);
-    EXPECT_EQ(host_entry<ProHostMessageDisplayFn>("ProMessageDisplay")(
-                  dir_.path().c_str(), kMessageFile, "str", nullptr),
+    EXPECT_EQ(entry.ProMessageDisplay(dir_.path().c_str(), kMessageFile, "str", nullptr),
               PRO_TK_BAD_INPUTS);
     EXPECT_TRUE(host_.messages().shown().empty());
     EXPECT_EQ(host_.session().printed(),

@@ -1,9 +1,8 @@
 // Models and their items as the add-in reaches them: finding a model by name,
 // names into fixed buffers, model items, feature queries, coordinate-system
-// items, the model-tree refresh, and lookups in a large model.
+// items, the model-tree refresh, and lookups in a model of many features.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -15,19 +14,6 @@ const ProMdl kUntouched = reinterpret_cast<ProMdl>(std::uintptr_t(0x5a5a));
 
 class ModelItems : public AssemblyTest {
 protected:
-    ProHostProMdlInitFn mdl_init = host_entry<ProHostProMdlInitFn>("ProMdlInit");
-    ProHostProMdlNameGetFn mdl_name = host_entry<ProHostProMdlNameGetFn>("ProMdlNameGet");
-    ProHostProMdlToModelitemFn to_item = host_entry<ProHostProMdlToModelitemFn>("ProMdlToModelitem");
-    ProHostProModelitemNameGetFn item_name =
-        host_entry<ProHostProModelitemNameGetFn>("ProModelitemNameGet");
-    ProHostProFeatureTypeGetFn type_get = host_entry<ProHostProFeatureTypeGetFn>("ProFeatureTypeGet");
-    ProHostProFeatureStatusGetFn status_get =
-        host_entry<ProHostProFeatureStatusGetFn>("ProFeatureStatusGet");
-    ProHostProCsysToGeomitemFn csys_item = host_entry<ProHostProCsysToGeomitemFn>("ProCsysToGeomitem");
-    ProHostProAxisToGeomitemFn axis_item = host_entry<ProHostProAxisToGeomitemFn>("ProAxisToGeomitem");
-    ProHostProSurfaceToGeomitemFn surface_item =
-        host_entry<ProHostProSurfaceToGeomitemFn>("ProSurfaceToGeomitem");
-    ProHostProTreetoolRefreshFn refresh = host_entry<ProHostProTreetoolRefreshFn>("ProTreetoolRefresh");
 };
 
 TEST_F(ModelItems, a_model_is_found_by_name_without_regard_to_case_and_by_its_type) {
@@ -50,10 +36,10 @@ TEST_F(ModelItems, a_model_is_found_by_name_without_regard_to_case_and_by_its_ty
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         ProMdl out = kUntouched;
-        EXPECT_EQ(mdl_init(c.name, c.type, &out), c.status);
+        EXPECT_EQ(entry.ProMdlInit(c.name, c.type, &out), c.status);
         EXPECT_EQ(out, c.found ? *c.found : kUntouched);
     }
-    EXPECT_EQ(mdl_init(u"LAYOUT", PRO_MDL_PART, nullptr), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProMdlInit(u"LAYOUT", PRO_MDL_PART, nullptr), PRO_TK_BAD_INPUTS);
     EXPECT_EQ(host_.log().calls("ProMdlInit")[1], (std::vector<std::string>{"layout", "2"}));
 }
 
@@ -84,10 +70,10 @@ TEST_F(ModelItems, names_fill_at_most_31_characters_and_the_terminator) {
         for (int call = 0; call < 4; call++) {
             ProWchar buffer[PRO_NAME_SIZE + 8];
             std::fill(std::begin(buffer), std::end(buffer), u'#');
-            ProError status = call == 0   ? mdl_name(m, buffer)
-                              : call == 1 ? item_name(&feature_item, buffer)
-                              : call == 2 ? item_name(&csys_item_of, buffer)
-                                          : item_name(&model_item, buffer);
+            ProError status = call == 0   ? entry.ProMdlNameGet(m, buffer)
+                              : call == 1 ? entry.ProModelitemNameGet(&feature_item, buffer)
+                              : call == 2 ? entry.ProModelitemNameGet(&csys_item_of, buffer)
+                                          : entry.ProModelitemNameGet(&model_item, buffer);
             ASSERT_EQ(status, PRO_TK_NO_ERROR) << call;
             EXPECT_EQ(std::u16string(buffer), c.expected) << call;
             for (int i = PRO_NAME_SIZE; i < PRO_NAME_SIZE + 8; i++)
@@ -120,26 +106,26 @@ TEST_F(ModelItems, item_names_of_features_csys_and_models_and_what_names_nothing
         SCOPED_TRACE(testing::Message() << "type " << c.item.type << " id " << c.item.id);
         ProWchar buffer[PRO_NAME_SIZE] = u"untouched";
         ProModelitem item = c.item;
-        EXPECT_EQ(item_name(&item, buffer), c.status);
+        EXPECT_EQ(entry.ProModelitemNameGet(&item, buffer), c.status);
         EXPECT_EQ(std::u16string(buffer), c.status ? u"untouched" : c.name);
     }
     ProModelitem datum{PRO_FEATURE, 14, top_};
-    EXPECT_EQ(item_name(&datum, nullptr), PRO_TK_BAD_INPUTS);
-    EXPECT_EQ(item_name(nullptr, nullptr), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProModelitemNameGet(&datum, nullptr), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProModelitemNameGet(nullptr, nullptr), PRO_TK_BAD_INPUTS);
 }
 
 TEST_F(ModelItems, the_item_of_a_model_is_its_type_id_minus_one_and_itself) {
     ProModelitem item{0, 0, nullptr};
-    ASSERT_EQ(to_item(layout_, &item), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProMdlToModelitem(layout_, &item), PRO_TK_NO_ERROR);
     EXPECT_EQ(item.type, PRO_MDL_PART);
     EXPECT_EQ(item.id, -1);
     EXPECT_EQ(item.owner, layout_);
-    ASSERT_EQ(to_item(top_, &item), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProMdlToModelitem(top_, &item), PRO_TK_NO_ERROR);
     EXPECT_EQ(item.type, PRO_MDL_ASSEMBLY);
 
     ProModelitem untouched{7, 7, kUntouched};
-    EXPECT_EQ(to_item(kUntouched, &untouched), PRO_TK_BAD_INPUTS);
-    EXPECT_EQ(to_item(top_, nullptr), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProMdlToModelitem(kUntouched, &untouched), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProMdlToModelitem(top_, nullptr), PRO_TK_BAD_INPUTS);
     EXPECT_EQ(untouched.owner, kUntouched);
 }
 
@@ -166,74 +152,76 @@ TEST_F(ModelItems, feature_type_and_status_of_feature_items_only) {
         ProModelitem item = c.item;
         ProFeattype type = -1;
         ProFeatStatus status = -1;
-        EXPECT_EQ(type_get(&item, &type), c.status);
-        EXPECT_EQ(status_get(&item, &status), c.status);
+        EXPECT_EQ(entry.ProFeatureTypeGet(&item, &type), c.status);
+        EXPECT_EQ(entry.ProFeatureStatusGet(&item, &status), c.status);
         EXPECT_EQ(type, c.type);
         EXPECT_EQ(status, c.feat_status);
     }
-    EXPECT_EQ(type_get(nullptr, nullptr), PRO_TK_BAD_INPUTS);
-    EXPECT_EQ(status_get(nullptr, nullptr), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProFeatureTypeGet(nullptr, nullptr), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProFeatureStatusGet(nullptr, nullptr), PRO_TK_BAD_INPUTS);
 }
 
 TEST_F(ModelItems, a_csys_handle_gives_its_item_in_its_own_model_only) {
     ProGeomitem item{0, 0, nullptr};
-    ASSERT_EQ(csys_item(layout_, csys_handle(layout_, 2), &item), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProCsysToGeomitem(layout_, csys_handle(layout_, 2), &item), PRO_TK_NO_ERROR);
     EXPECT_EQ(item.type, PRO_CSYS);
     EXPECT_EQ(item.id, 2);
     EXPECT_EQ(item.owner, layout_);
 
     ProGeomitem untouched{7, 7, kUntouched};
-    EXPECT_EQ(csys_item(top_, csys_handle(layout_, 2), &untouched), PRO_TK_BAD_INPUTS);
-    EXPECT_EQ(csys_item(layout_, reinterpret_cast<ProCsys>(&item), &untouched),
+    EXPECT_EQ(entry.ProCsysToGeomitem(top_, csys_handle(layout_, 2), &untouched),
+              PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProCsysToGeomitem(layout_, reinterpret_cast<ProCsys>(&item), &untouched),
               PRO_TK_INVALID_HANDLE);
-    EXPECT_EQ(csys_item(layout_, nullptr, &untouched), PRO_TK_BAD_INPUTS);
-    EXPECT_EQ(csys_item(layout_, csys_handle(layout_, 2), nullptr), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProCsysToGeomitem(layout_, nullptr, &untouched), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProCsysToGeomitem(layout_, csys_handle(layout_, 2), nullptr),
+              PRO_TK_BAD_INPUTS);
     // The models have no axes or surfaces: every such handle is unknown.
-    EXPECT_EQ(axis_item(layout_, reinterpret_cast<ProAxis>(&item), &untouched),
+    EXPECT_EQ(entry.ProAxisToGeomitem(layout_, reinterpret_cast<ProAxis>(&item), &untouched),
               PRO_TK_INVALID_HANDLE);
-    EXPECT_EQ(surface_item(layout_, reinterpret_cast<ProSurface>(&item), &untouched),
+    EXPECT_EQ(entry.ProSurfaceToGeomitem(layout_, reinterpret_cast<ProSurface>(&item), &untouched),
               PRO_TK_INVALID_HANDLE);
-    EXPECT_EQ(axis_item(kUntouched, nullptr, &untouched), PRO_TK_BAD_INPUTS);
-    EXPECT_EQ(surface_item(layout_, nullptr, nullptr), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProAxisToGeomitem(kUntouched, nullptr, &untouched), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProSurfaceToGeomitem(layout_, nullptr, nullptr), PRO_TK_BAD_INPUTS);
     EXPECT_EQ(untouched.owner, kUntouched);
 }
 
 TEST_F(ModelItems, the_tree_refresh_is_counted_for_models_of_the_host_only) {
     EXPECT_EQ(host_.treetool_refreshes(), 0u);
-    EXPECT_EQ(refresh(top_), PRO_TK_NO_ERROR);
-    EXPECT_EQ(refresh(layout_), PRO_TK_NO_ERROR);
-    EXPECT_EQ(refresh(kUntouched), PRO_TK_BAD_INPUTS);
-    EXPECT_EQ(refresh(nullptr), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProTreetoolRefresh(top_), PRO_TK_NO_ERROR);
+    EXPECT_EQ(entry.ProTreetoolRefresh(layout_), PRO_TK_NO_ERROR);
+    EXPECT_EQ(entry.ProTreetoolRefresh(kUntouched), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProTreetoolRefresh(nullptr), PRO_TK_BAD_INPUTS);
     EXPECT_EQ(host_.treetool_refreshes(), 2u);
     EXPECT_EQ(host_.log().calls("ProTreetoolRefresh").front(), std::vector<std::string>{"TOP"});
 }
 
-// 100,000 features: answering each lookup by walking the features would take
-// some 10^10 steps here; by id and by name it is a hash lookup.
-TEST_F(ModelItems, a_model_of_100000_features_answers_by_id_and_name_without_scanning) {
-    constexpr int kFeatures = 100000;
+// Features are found by id wherever they stand in the model (here in the
+// reverse order of their ids, so that no id is at its own place) and
+// coordinate systems by name. What a lookup costs in a large model is
+// measured by the placement benchmark (lookups/N).
+TEST_F(ModelItems, a_model_of_many_features_answers_by_id_and_name) {
+    constexpr int kFeatures = 1000;
     ProMdl big = models_.add("BIG", PRO_MDL_ASSEMBLY);
-    for (int id = 1; id <= kFeatures; id++)
+    for (int id = kFeatures; id >= 1; id--)
         models_.add_feature(big, id % 2 ? host::csys_feature(id, "C" + std::to_string(id))
                                         : host::component_feature(id, bolt_, host::identity_frame(),
                                                                   false));
     ProMdl found = nullptr;
-    ASSERT_EQ(mdl_init(u"big", PRO_MDL_ASSEMBLY, &found), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProMdlInit(u"big", PRO_MDL_ASSEMBLY, &found), PRO_TK_NO_ERROR);
     EXPECT_EQ(found, big);
 
-    auto start = std::chrono::steady_clock::now();
-    for (int id = kFeatures; id > kFeatures - 20000; id--) {
+    for (int id = kFeatures; id >= 1; id--) {
         ProModelitem item{PRO_FEATURE, id, big};
         ProFeattype type = 0;
-        ASSERT_EQ(type_get(&item, &type), PRO_TK_NO_ERROR);
-        ASSERT_EQ(type, id % 2 ? PRO_FEAT_CSYS : PRO_FEAT_COMPONENT);
+        ASSERT_EQ(entry.ProFeatureTypeGet(&item, &type), PRO_TK_NO_ERROR) << id;
+        ASSERT_EQ(type, id % 2 ? PRO_FEAT_CSYS : PRO_FEAT_COMPONENT) << id;
     }
     ProModelitem last{PRO_CSYS, kFeatures - 1, big};
     ProWchar name[PRO_NAME_SIZE];
-    ASSERT_EQ(item_name(&last, name), PRO_TK_NO_ERROR);
-    EXPECT_EQ(std::u16string(name), u"C99999");
-    EXPECT_EQ(models_.find(big)->csys_named("C99999")->id, kFeatures - 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    ASSERT_EQ(entry.ProModelitemNameGet(&last, name), PRO_TK_NO_ERROR);
+    EXPECT_EQ(std::u16string(name), u"C999");
+    EXPECT_EQ(models_.find(big)->csys_named("C999")->id, kFeatures - 1);
 }
 
 }  // namespace

@@ -480,14 +480,14 @@ TEST(ModelStore, the_last_feature_taken_off_frees_its_id_its_name_and_its_handle
 
 TEST(ModelFunctions, current_model_answers_bad_context_without_one_and_leaves_the_output) {
     host::Host h;
-    auto current_get = host_entry<ProHostProMdlCurrentGetFn>("ProMdlCurrentGet");
+    const HostEntries entry;
     ProMdl model = reinterpret_cast<ProMdl>(std::uintptr_t(0x5a5a));
-    EXPECT_EQ(current_get(&model), PRO_TK_BAD_CONTEXT);
+    EXPECT_EQ(entry.ProMdlCurrentGet(&model), PRO_TK_BAD_CONTEXT);
     EXPECT_EQ(model, reinterpret_cast<ProMdl>(std::uintptr_t(0x5a5a)));
-    EXPECT_EQ(current_get(nullptr), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProMdlCurrentGet(nullptr), PRO_TK_BAD_INPUTS);
 
     h.models().load_default();
-    ASSERT_EQ(current_get(&model), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProMdlCurrentGet(&model), PRO_TK_NO_ERROR);
     EXPECT_EQ(model, h.models().find("TOP"));
 }
 
@@ -495,11 +495,11 @@ TEST(ModelFunctions, type_of_a_known_model_and_bad_inputs_for_anything_else) {
     host::Host h;
     ProMdl part = h.models().add("BOLT", PRO_MDL_PART);
     ProMdl top = h.models().add("TOP", PRO_MDL_ASSEMBLY);
-    auto type_get = host_entry<ProHostProMdlTypeGetFn>("ProMdlTypeGet");
+    const HostEntries entry;
     ProMdlType type = -1;
-    ASSERT_EQ(type_get(part, &type), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProMdlTypeGet(part, &type), PRO_TK_NO_ERROR);
     EXPECT_EQ(type, PRO_MDL_PART);
-    ASSERT_EQ(type_get(top, &type), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProMdlTypeGet(top, &type), PRO_TK_NO_ERROR);
     EXPECT_EQ(type, PRO_MDL_ASSEMBLY);
 
     // A handle of a model that is gone and one the host never gave.
@@ -507,11 +507,11 @@ TEST(ModelFunctions, type_of_a_known_model_and_bad_inputs_for_anything_else) {
     const ProMdl unknown[] = {nullptr, part, reinterpret_cast<ProMdl>(&type)};
     for (ProMdl m : unknown) {
         type = -1;
-        EXPECT_EQ(type_get(m, &type), PRO_TK_BAD_INPUTS);
+        EXPECT_EQ(entry.ProMdlTypeGet(m, &type), PRO_TK_BAD_INPUTS);
         EXPECT_EQ(type, -1);
     }
     ProMdl again = h.models().add("A", PRO_MDL_PART);
-    EXPECT_EQ(type_get(again, nullptr), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProMdlTypeGet(again, nullptr), PRO_TK_BAD_INPUTS);
     EXPECT_EQ(h.log().calls("ProMdlTypeGet").back(), std::vector<std::string>{"A"});
 }
 

@@ -14,17 +14,10 @@ const ProSelection kNoSelection = reinterpret_cast<ProSelection>(std::uintptr_t(
 
 class Selections : public AssemblyTest {
 protected:
-    ProHostProSelectFn select = host_entry<ProHostProSelectFn>("ProSelect");
-    ProHostProSelectionAllocFn alloc = host_entry<ProHostProSelectionAllocFn>("ProSelectionAlloc");
-    ProHostProSelectionFreeFn free_selection = host_entry<ProHostProSelectionFreeFn>("ProSelectionFree");
-    ProHostProSelectionAsmcomppathGetFn path_get =
-        host_entry<ProHostProSelectionAsmcomppathGetFn>("ProSelectionAsmcomppathGet");
-    ProHostProSelectionModelitemGetFn item_get =
-        host_entry<ProHostProSelectionModelitemGetFn>("ProSelectionModelitemGet");
 
     ProAsmcomppath path_of(ProSelection s) {
         ProAsmcomppath p{};
-        EXPECT_EQ(path_get(s, &p), PRO_TK_NO_ERROR);
+        EXPECT_EQ(entry.ProSelectionAsmcomppathGet(s, &p), PRO_TK_NO_ERROR);
         return p;
     }
     static std::vector<int> ids(const ProAsmcomppath &p) {
@@ -32,20 +25,20 @@ protected:
     }
     ProModelitem item_of(ProSelection s) {
         ProModelitem i{};
-        EXPECT_EQ(item_get(s, &i), PRO_TK_NO_ERROR);
+        EXPECT_EQ(entry.ProSelectionModelitemGet(s, &i), PRO_TK_NO_ERROR);
         return i;
     }
 
     // One ProSelect as the add-in makes it; the list and its count.
     ProError pick(ProSelFunctions *functions, ProSelection **list, int *count) {
-        return select("prt_or_asm", 1, nullptr, functions, nullptr, nullptr, list, count);
+        return entry.ProSelect("prt_or_asm", 1, nullptr, functions, nullptr, nullptr, list, count);
     }
 };
 
 TEST_F(Selections, a_selection_without_a_path_answers_its_owner_and_no_ids_and_is_counted) {
     ProModelitem reference{PRO_CSYS, 2, layout_};
     ProSelection s = nullptr;
-    ASSERT_EQ(alloc(nullptr, &reference, &s), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProSelectionAlloc(nullptr, &reference, &s), PRO_TK_NO_ERROR);
     EXPECT_EQ(host_.outstanding_handles(), 1u);
     ProAsmcomppath p = path_of(s);
     EXPECT_EQ(p.owner, layout_);
@@ -56,32 +49,32 @@ TEST_F(Selections, a_selection_without_a_path_answers_its_owner_and_no_ids_and_i
     EXPECT_EQ(item.id, 2);
     EXPECT_EQ(item.owner, layout_);
 
-    ASSERT_EQ(free_selection(&s), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProSelectionFree(&s), PRO_TK_NO_ERROR);
     EXPECT_EQ(s, nullptr);
     EXPECT_EQ(host_.outstanding_handles(), 0u);
-    EXPECT_EQ(free_selection(&s), PRO_TK_BAD_INPUTS);
-    EXPECT_EQ(free_selection(nullptr), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProSelectionFree(&s), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProSelectionFree(nullptr), PRO_TK_BAD_INPUTS);
 }
 
 TEST_F(Selections, a_freed_or_foreign_selection_is_refused_and_outputs_stay_unwritten) {
     ProModelitem model{PRO_MDL_PART, -1, layout_};
     ProSelection s = nullptr;
-    ASSERT_EQ(alloc(nullptr, &model, &s), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProSelectionAlloc(nullptr, &model, &s), PRO_TK_NO_ERROR);
     ProSelection stale = s;
-    ASSERT_EQ(free_selection(&s), PRO_TK_NO_ERROR);
+    ASSERT_EQ(entry.ProSelectionFree(&s), PRO_TK_NO_ERROR);
     for (ProSelection bad : {stale, kNoSelection}) {
         ProAsmcomppath p{nullptr, {}, 77};
         ProModelitem i{7, 7, nullptr};
-        EXPECT_EQ(path_get(bad, &p), PRO_TK_INVALID_HANDLE);
-        EXPECT_EQ(item_get(bad, &i), PRO_TK_INVALID_HANDLE);
+        EXPECT_EQ(entry.ProSelectionAsmcomppathGet(bad, &p), PRO_TK_INVALID_HANDLE);
+        EXPECT_EQ(entry.ProSelectionModelitemGet(bad, &i), PRO_TK_INVALID_HANDLE);
         EXPECT_EQ(p.table_num, 77);
         EXPECT_EQ(i.id, 7);
         ProSelection again = bad;
-        EXPECT_EQ(free_selection(&again), PRO_TK_INVALID_HANDLE);
+        EXPECT_EQ(entry.ProSelectionFree(&again), PRO_TK_INVALID_HANDLE);
         EXPECT_EQ(again, bad);
     }
-    EXPECT_EQ(path_get(nullptr, nullptr), PRO_TK_BAD_INPUTS);
-    EXPECT_EQ(item_get(nullptr, nullptr), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProSelectionAsmcomppathGet(nullptr, nullptr), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProSelectionModelitemGet(nullptr, nullptr), PRO_TK_BAD_INPUTS);
 }
 
 TEST_F(Selections, a_path_given_must_lead_to_the_items_model) {
@@ -109,7 +102,7 @@ TEST_F(Selections, a_path_given_must_lead_to_the_items_model) {
         ProAsmcomppath path = c.path;
         ProModelitem item = c.item;
         ProSelection s = kNoSelection;
-        ASSERT_EQ(alloc(&path, &item, &s), c.status);
+        ASSERT_EQ(entry.ProSelectionAlloc(&path, &item, &s), c.status);
         if (c.status != PRO_TK_NO_ERROR) {
             EXPECT_EQ(s, kNoSelection);
             continue;
@@ -117,11 +110,11 @@ TEST_F(Selections, a_path_given_must_lead_to_the_items_model) {
         ProAsmcomppath p = path_of(s);
         EXPECT_EQ(p.owner, c.path.owner);
         EXPECT_EQ(ids(p), ids(c.path));
-        EXPECT_EQ(free_selection(&s), PRO_TK_NO_ERROR);
+        EXPECT_EQ(entry.ProSelectionFree(&s), PRO_TK_NO_ERROR);
     }
     ProModelitem item{PRO_CSYS, 1, layout_};
-    EXPECT_EQ(alloc(nullptr, nullptr, nullptr), PRO_TK_BAD_INPUTS);
-    EXPECT_EQ(alloc(nullptr, &item, nullptr), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProSelectionAlloc(nullptr, nullptr, nullptr), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProSelectionAlloc(nullptr, &item, nullptr), PRO_TK_BAD_INPUTS);
 }
 
 TEST_F(Selections, a_select_event_picks_by_model_names_along_the_path) {
@@ -162,8 +155,7 @@ TEST_F(Selections, a_select_event_picks_by_model_names_along_the_path) {
 
 ProError depth_one_only(ProSelection s) {
     ProAsmcomppath p{};
-    if (host_entry<ProHostProSelectionAsmcomppathGetFn>("ProSelectionAsmcomppathGet")(s, &p))
-        return PRO_TK_CONTINUE;
+    if (HostEntries().ProSelectionAsmcomppathGet(s, &p)) return PRO_TK_CONTINUE;
     return p.table_num == 1 ? PRO_TK_NO_ERROR : PRO_TK_CONTINUE;
 }
 
@@ -191,14 +183,14 @@ TEST_F(Selections, the_list_lasts_until_the_next_selection_and_cannot_be_freed) 
     ASSERT_EQ(pick(nullptr, &list, &count), PRO_TK_NO_ERROR);
     ProSelection first = list[0];
     ProSelection held = first;
-    EXPECT_EQ(free_selection(&held), PRO_TK_BAD_CONTEXT);
+    EXPECT_EQ(entry.ProSelectionFree(&held), PRO_TK_BAD_CONTEXT);
     EXPECT_EQ(held, first);
     EXPECT_EQ(ids(path_of(first)), std::vector<int>{11});
 
     ASSERT_EQ(pick(nullptr, &list, &count), PRO_TK_NO_ERROR);
     EXPECT_EQ(ids(path_of(list[0])), std::vector<int>{12});
     ProAsmcomppath p{};
-    EXPECT_EQ(path_get(first, &p), PRO_TK_INVALID_HANDLE);
+    EXPECT_EQ(entry.ProSelectionAsmcomppathGet(first, &p), PRO_TK_INVALID_HANDLE);
 }
 
 TEST_F(Selections, a_selection_that_ends_without_a_pick_writes_nothing) {
@@ -233,7 +225,7 @@ TEST_F(Selections, a_selection_that_ends_without_a_pick_writes_nothing) {
         ProSelection untouched = kNoSelection;
         ProSelection *list = &untouched;
         int count = -5;
-        EXPECT_EQ(select("prt_or_asm", 1, nullptr, nullptr, nullptr, nullptr, &list, &count),
+        EXPECT_EQ(entry.ProSelect("prt_or_asm", 1, nullptr, nullptr, nullptr, nullptr, &list, &count),
                   c.status);
         EXPECT_EQ(list, &untouched);
         EXPECT_EQ(count, -5);
@@ -252,9 +244,9 @@ TEST_F(Selections, a_stopped_session_or_bad_arguments_take_no_event) {
     ProSelection *list = nullptr;
     int count = 0;
     host_.queue({"select BRACKET"});
-    EXPECT_EQ(select("prt_or_asm", 1, nullptr, nullptr, nullptr, nullptr, nullptr, &count),
+    EXPECT_EQ(entry.ProSelect("prt_or_asm", 1, nullptr, nullptr, nullptr, nullptr, nullptr, &count),
               PRO_TK_BAD_INPUTS);
-    EXPECT_EQ(select("prt_or_asm", 1, nullptr, nullptr, nullptr, nullptr, &list, nullptr),
+    EXPECT_EQ(entry.ProSelect("prt_or_asm", 1, nullptr, nullptr, nullptr, nullptr, &list, nullptr),
               PRO_TK_BAD_INPUTS);
     host_.session().quit();
     EXPECT_EQ(pick(nullptr, &list, &count), PRO_TK_USER_ABORT);

@@ -39,8 +39,7 @@ ProError feature_action(ProFeature *f, ProError, ProAppData data) {
 ProMdl csys_owner = nullptr;
 int csys_id(ProCsys csys) {
     ProGeomitem item{};
-    EXPECT_EQ(host_entry<ProHostProCsysToGeomitemFn>("ProCsysToGeomitem")(csys_owner, csys, &item),
-              PRO_TK_NO_ERROR);
+    EXPECT_EQ(HostEntries().ProCsysToGeomitem(csys_owner, csys, &item), PRO_TK_NO_ERROR);
     return item.id;
 }
 
@@ -70,10 +69,6 @@ ProError geom_action(ProGeomitem *item, ProError, ProAppData data) {
 
 class Visits : public AssemblyTest {
 protected:
-    ProHostProSolidFeatVisitFn feat_visit = host_entry<ProHostProSolidFeatVisitFn>("ProSolidFeatVisit");
-    ProHostProSolidCsysVisitFn csys_visit = host_entry<ProHostProSolidCsysVisitFn>("ProSolidCsysVisit");
-    ProHostProFeatureGeomitemVisitFn geom_visit =
-        host_entry<ProHostProFeatureGeomitemVisitFn>("ProFeatureGeomitemVisit");
 };
 
 struct VisitCase {
@@ -100,12 +95,12 @@ TEST_F(Visits, features_come_in_model_order_and_answers_skip_or_stop_the_visit) 
     for (const VisitCase &c : cases) {
         SCOPED_TRACE(c.what);
         Script s{c.filter_answers, c.action_answers, {}, {}, {}};
-        EXPECT_EQ(feat_visit(top_, feature_action, feature_filter, &s), c.result);
+        EXPECT_EQ(entry.ProSolidFeatVisit(top_, feature_action, feature_filter, &s), c.result);
         EXPECT_EQ(s.acted, c.acted);
         EXPECT_EQ(s.owners, std::vector<ProMdl>(c.acted.size(), top_));
     }
     Script all;
-    EXPECT_EQ(feat_visit(top_, feature_action, nullptr, &all), PRO_TK_NO_ERROR);
+    EXPECT_EQ(entry.ProSolidFeatVisit(top_, feature_action, nullptr, &all), PRO_TK_NO_ERROR);
     EXPECT_EQ(all.acted, (std::vector<int>{1, 10, 11, 12, 13, 14}));
     EXPECT_TRUE(all.filtered.empty());
 }
@@ -113,9 +108,9 @@ TEST_F(Visits, features_come_in_model_order_and_answers_skip_or_stop_the_visit) 
 TEST_F(Visits, feature_visit_of_an_empty_model_answers_no_error_and_bad_inputs_are_refused) {
     ProMdl empty = models_.add("EMPTY", PRO_MDL_PART);
     Script s;
-    EXPECT_EQ(feat_visit(empty, feature_action, feature_filter, &s), PRO_TK_NO_ERROR);
-    EXPECT_EQ(feat_visit(nullptr, feature_action, nullptr, &s), PRO_TK_BAD_INPUTS);
-    EXPECT_EQ(feat_visit(top_, nullptr, feature_filter, &s), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProSolidFeatVisit(empty, feature_action, feature_filter, &s), PRO_TK_NO_ERROR);
+    EXPECT_EQ(entry.ProSolidFeatVisit(nullptr, feature_action, nullptr, &s), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProSolidFeatVisit(top_, nullptr, feature_filter, &s), PRO_TK_BAD_INPUTS);
     EXPECT_TRUE(s.filtered.empty());
 }
 
@@ -135,7 +130,7 @@ TEST_F(Visits, features_added_by_an_action_are_not_visited_and_do_not_break_the_
             a->models->add_feature(a->model, host::csys_feature(a->next_id++, ""));
         return PRO_TK_NO_ERROR;
     };
-    EXPECT_EQ(feat_visit(layout_, action, nullptr, &adding), PRO_TK_NO_ERROR);
+    EXPECT_EQ(entry.ProSolidFeatVisit(layout_, action, nullptr, &adding), PRO_TK_NO_ERROR);
     EXPECT_EQ(adding.seen, (std::vector<int>{1, 2}));
 }
 
@@ -156,14 +151,14 @@ TEST_F(Visits, coordinate_systems_of_active_features_in_model_order) {
     for (const VisitCase &c : cases) {
         SCOPED_TRACE(c.what);
         Script s{c.filter_answers, c.action_answers, {}, {}, {}};
-        EXPECT_EQ(csys_visit(layout_, csys_action, csys_filter, &s), c.result);
+        EXPECT_EQ(entry.ProSolidCsysVisit(layout_, csys_action, csys_filter, &s), c.result);
         EXPECT_EQ(s.acted, c.acted);
     }
     // A model without coordinate systems.
     ProMdl empty = models_.add("EMPTY", PRO_MDL_PART);
     Script s;
-    EXPECT_EQ(csys_visit(empty, csys_action, nullptr, &s), PRO_TK_E_NOT_FOUND);
-    EXPECT_EQ(csys_visit(layout_, nullptr, nullptr, &s), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProSolidCsysVisit(empty, csys_action, nullptr, &s), PRO_TK_E_NOT_FOUND);
+    EXPECT_EQ(entry.ProSolidCsysVisit(layout_, nullptr, nullptr, &s), PRO_TK_BAD_INPUTS);
     EXPECT_TRUE(s.acted.empty());
 }
 
@@ -194,7 +189,8 @@ TEST_F(Visits, a_csys_feature_has_one_geometry_item_and_other_features_none) {
         SCOPED_TRACE(c.what);
         Script s{c.filter_answers, c.action_answers, {}, {}, {}};
         ProFeature f = c.feature;
-        EXPECT_EQ(geom_visit(&f, c.type, geom_action, geom_filter, &s), c.result);
+        EXPECT_EQ(entry.ProFeatureGeomitemVisit(&f, c.type, geom_action, geom_filter, &s),
+                  c.result);
         EXPECT_EQ(s.acted, c.acted);
         EXPECT_EQ(s.owners, std::vector<ProMdl>(c.acted.size(), layout_));
     }
@@ -202,9 +198,11 @@ TEST_F(Visits, a_csys_feature_has_one_geometry_item_and_other_features_none) {
     feature(layout_, 2).status = PRO_FEAT_SUPPRESSED;
     Script s;
     ProFeature f{PRO_FEATURE, 2, layout_};
-    EXPECT_EQ(geom_visit(&f, PRO_CSYS, geom_action, nullptr, &s), PRO_TK_NO_ERROR);
-    EXPECT_EQ(geom_visit(&f, PRO_CSYS, nullptr, nullptr, &s), PRO_TK_BAD_INPUTS);
-    EXPECT_EQ(geom_visit(nullptr, PRO_CSYS, geom_action, nullptr, &s), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProFeatureGeomitemVisit(&f, PRO_CSYS, geom_action, nullptr, &s),
+              PRO_TK_NO_ERROR);
+    EXPECT_EQ(entry.ProFeatureGeomitemVisit(&f, PRO_CSYS, nullptr, nullptr, &s), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(entry.ProFeatureGeomitemVisit(nullptr, PRO_CSYS, geom_action, nullptr, &s),
+              PRO_TK_BAD_INPUTS);
     EXPECT_TRUE(s.acted.empty());
 }
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -19,15 +18,6 @@ using host::Matrix;
 
 class CommandsOnTheRoad : public PlacementTest {
 protected:
-    void SetUp() override {
-        PlacementTest::SetUp();
-        reset_settings();
-    }
-    void TearDown() override {
-        reset_settings();
-        PlacementTest::TearDown();
-    }
-
     void play_ok(std::initializer_list<std::string_view> lines) {
         play(lines);
         ASSERT_FALSE(host_.session_error()) << *host_.session_error();
@@ -38,16 +28,15 @@ protected:
     }
 };
 
-// Whole units: the six offsets of CS1 are the reported ones rounded, and the
-// bracket moves from where it sat onto that frame by the distance between
-// the reported and the rounded translation. Rounding off again: CS2 takes the
-// plate's offsets as they are and the plate stays put.
+// The choice of whole units reaches the next placement: the six offsets of
+// CS1 are the reported ones rounded (how a scale rounds and moves the
+// component: TestOfTruth). Rounding off again: CS2 takes the plate's offsets
+// as they are and the plate stays put.
 TEST_F(CommandsOnTheRoad, whole_units_round_the_next_placement_until_rounding_is_off_again) {
     Road road = build_road(host::frame_from_offsets(10.4, 20.6, -29.5, 40.49, -50.5, 60.51));
     ProMdl plate = model_with_csys("PLATE", PRO_MDL_PART);
     const Matrix plate_at = host::frame_from_offsets(-12.34, 5.55, 100.2, -4.44, 7.77, -0.51);
     add_component(road.top, 14, plate, plate_at, false);
-    const Matrix bracket_at = feature_of(road.top, kBracketId)->placement;
 
     play_ok({"press demo", "pick 四捨五入.", "pick 小数点第一位.", "pick 拘束配置.",
              "select BRACKET", "pick 四捨五入.", "pick 四捨五入なし.", "pick 拘束配置.",
@@ -62,13 +51,7 @@ TEST_F(CommandsOnTheRoad, whole_units_round_the_next_placement_until_rounding_is
     const host::Feature *cs1 = csys_of(road.layout, "CS1");
     ASSERT_TRUE(cs1 && cs1->offsets);
     EXPECT_EQ(*cs1->offsets, (std::array<double, 6>{10, 21, -29, 40, -50, 61}));
-    const host::Feature *bracket = feature_of(road.top, kBracketId);
-    EXPECT_EQ(bracket->constraint->target_csys, "CS1");
-    EXPECT_LT(max_entry_difference(bracket->placement,
-                                   host::frame_from_offsets(10, 21, -29, 40, -50, 61)),
-              1e-9);
-    EXPECT_NEAR(host::moved_distance(bracket_at, bracket->placement),
-                std::sqrt(0.49 * 0.49 + 0.5 * 0.5 + 0.49 * 0.49), 1e-9);
+    EXPECT_EQ(feature_of(road.top, kBracketId)->constraint->target_csys, "CS1");
 
     const host::Feature *cs2 = csys_of(road.layout, "CS2");
     ASSERT_TRUE(cs2 && cs2->offsets);

@@ -11,6 +11,7 @@
 #include "encoding.h"
 #include "placement_fixture.h"
 #include "settings.h"
+#include "settings_reset.h"
 
 namespace {
 
@@ -19,21 +20,6 @@ using host::Matrix;
 const char kSuccessCs1[] = "パッケージ構成部品を座標CS1へ配置成功しました.";
 const char kFailureCs1[] = "パッケージ構成部品を座標CS1へ配置失敗しました.";
 const char kNoLayout[] = "TOPアセンブリにLAYOUT.prtが見つかりません（抑制されているかも）.\n";
-
-// A name setting set for one test and put back after it.
-class ScopedSetting {
-public:
-    ScopedSetting(char *field, const std::string &value) : field_(field) {
-        std::memcpy(saved_, field, NAME_FIELD_SIZE);
-        std::memset(field, 0, NAME_FIELD_SIZE);
-        std::memcpy(field, value.data(), value.size());
-    }
-    ~ScopedSetting() { std::memcpy(field_, saved_, NAME_FIELD_SIZE); }
-
-private:
-    char *field_;
-    char saved_[NAME_FIELD_SIZE];
-};
 
 class Redefinition : public PlacementTest {
 public:
@@ -91,8 +77,8 @@ TEST_F(Redefinition, the_tree_holds_the_templates_rows_in_order) {
 }
 
 TEST_F(Redefinition, the_components_csys_is_named_by_its_model_type) {
-    ScopedSetting sub_name(subassembly_csys_name, "SUBCS");
-    ScopedSetting part_name(part_csys_name, "PARTCS");
+    set_name_field(subassembly_csys_name, "SUBCS");
+    set_name_field(part_csys_name, "PARTCS");
     add_csys(road_.sub, "SUBCS", host::frame_from_offsets(0, 0, 0, 0, 0, 4));
     add_csys(road_.bracket, "PARTCS");
     const struct {
@@ -139,9 +125,7 @@ TEST_F(Redefinition, a_layout_part_not_in_the_top_assembly_is_not_found) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        models().clear();
-        log().clear();
-        host_.messages().clear();
+        start_case();
         SetUpModels();
         c.prepare(*this);
         const ElemTemplateRow before = component_redefine_template[6];
@@ -202,9 +186,7 @@ TEST_F(Redefinition, a_missing_csys_says_which_and_then_fails) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        models().clear();
-        log().clear();
-        host_.messages().clear();
+        start_case();
         SetUpModels();
         if (c.drop_component_csys) {
             models().clear();
@@ -224,7 +206,7 @@ TEST_F(Redefinition, a_missing_csys_says_which_and_then_fails) {
 // The component's csys named in a Japanese setting is shown as the setting
 // holds it.
 TEST_F(Redefinition, the_missing_csys_is_named_as_the_setting_holds_it) {
-    ScopedSetting part_name(part_csys_name, host::euc_from_utf8("部品座標系"));
+    set_name_field(part_csys_name, host::euc_from_utf8("部品座標系"));
     EXPECT_EQ(place(kBracketId), PRO_TK_E_NOT_FOUND);
     EXPECT_EQ(shown(), (std::vector<std::string>{"選択した構成部品に部品座標系が見つかりません.\n",
                                                  kFailureCs1}));
@@ -256,9 +238,7 @@ TEST_F(Redefinition, a_failing_host_step_shows_only_the_failure) {
 TEST_F(Redefinition, components_the_host_cannot_describe_are_passed_over) {
     for (const char *function : {"ProMdlNameGet", "ProFeatureStatusGet"}) {
         SCOPED_TRACE(function);
-        models().clear();
-        faults().clear();
-        host_.messages().clear();
+        start_case();
         SetUpModels();
         faults().fail(function, 1, PRO_TK_GENERAL_ERROR);   // the layout part's
         EXPECT_EQ(place(kBracketId), PRO_TK_GENERAL_ERROR);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,6 @@ const char kPackaged[] = "選択した構成部品は無拘束のパッケージ
 
 class ConstraintPlacement : public PlacementTest {
 protected:
-    void TearDown() override {
-        rounding_scale = 0.1;
-        PlacementTest::TearDown();
-    }
-
     // Runs the command once from the menu with these events for its pick.
     void run_from_menu(std::initializer_list<std::string_view> pick) {
         host_.queue({"press demo", "pick 拘束配置."});
@@ -86,6 +82,8 @@ TEST_F(ConstraintPlacement, returns_0_on_success_and_the_selections_status_witho
 
 TEST_F(ConstraintPlacement, a_component_that_is_not_packaged_is_only_reported) {
     road_ = build_road();
+    models().find(road_.top)->feature(kSubId)->placement =
+        host::frame_from_offsets(0, 0, 90, 0, 100, 0);
     const Matrix before = feature_of(road_.top, kSubId)->placement;
     EXPECT_EQ(run({"select SUB"}, road_.top), PRO_TK_NO_ERROR);
     EXPECT_EQ(shown(), (std::vector<std::string>{kPrompt,
@@ -157,8 +155,7 @@ struct Outcome {
 class TestOfTruth : public ConstraintPlacement {
 protected:
     Outcome place_at(const Rotation &r) {
-        models().clear();
-        host_.messages().clear();
+        start_case();
         road_ = build_road(host::frame_from_offsets(r.rx, r.ry, r.rz, 12.5, -7.25, 300.0));
         const Matrix before = bracket()->placement;
         EXPECT_EQ(run({"select BRACKET"}, road_.top), PRO_TK_NO_ERROR);
@@ -267,14 +264,46 @@ TEST_F(TestOfTruth, two_placements_give_cs1_and_cs2_each_with_its_own_offsets) {
     EXPECT_EQ(count_of(shown(), "パッケージ構成部品を座標CS2へ配置成功しました."), 1u);
 }
 
-// With rounding on, the component moves onto the rounded frame.
+// With rounding on, CS1 takes the offsets read rounded to multiples of
+// 1 / scale (an exact half upwards) and the component moves onto its frame, by
+// the distance between the read and the rounded translation; below a scale of
+// 0.5 it takes them as they are and the component stays put.
 TEST_F(TestOfTruth, rounded_offsets_move_the_component_onto_the_rounded_frame) {
-    road_ = build_road(host::frame_from_offsets(10.4, 20.6, -29.5, 40.49, -50.5, 60.51));
-    rounding_scale = 1.0;
-    EXPECT_EQ(run({"select BRACKET"}, road_.top), PRO_TK_NO_ERROR);
-    EXPECT_LT(max_entry_difference(bracket()->placement,
-                                   host::frame_from_offsets(10, 21, -29, 40, -50, 61)),
-              1e-9);
+    using Offsets = std::array<double, 6>;   // Rx, Ry, Rz, X, Y, Z
+    const Offsets at = {10.4, 20.6, -29.5, 40.49, -50.5, 60.51};
+    const struct {
+        const char *what;
+        double scale;
+        Offsets expected;    // CS1's offsets, the frame the component ends on
+        double tolerance;    // of CS1's offsets
+        double moved;        // how far the component moves
+    } cases[] = {
+        {"whole units", 1.0, {10, 21, -29, 40, -50, 61}, 0,
+         std::sqrt(0.49 * 0.49 + 0.5 * 0.5 + 0.49 * 0.49)},
+        {"tenths", 10.0, {10.4, 20.6, -29.5, 40.5, -50.5, 60.5}, 0,
+         std::sqrt(0.01 * 0.01 + 0.01 * 0.01)},
+        {"hundredths", 100.0, {10.4, 20.6, -29.5, 40.49, -50.5, 60.51}, 0, 0},
+        {"thousandths", 1000.0, {10.4, 20.6, -29.5, 40.49, -50.5, 60.51}, 0, 0},
+        {"no rounding", 0.1, at, 1e-9, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        start_case();
+        road_ = build_road(host::frame_from_offsets(at[0], at[1], at[2], at[3], at[4], at[5]));
+        const Matrix before = bracket()->placement;
+        rounding_scale = c.scale;
+        ASSERT_EQ(run({"select BRACKET"}, road_.top), PRO_TK_NO_ERROR);
+        const host::Feature *cs1 = models().find(road_.layout)->csys_named("CS1");
+        ASSERT_TRUE(cs1 && cs1->offsets);
+        for (std::size_t i = 0; i < 6; i++) {
+            EXPECT_NEAR((*cs1->offsets)[i], c.expected[i], c.tolerance) << "offset " << i;
+        }
+        const Offsets &e = c.expected;
+        EXPECT_LT(max_entry_difference(bracket()->placement,
+                                       host::frame_from_offsets(e[0], e[1], e[2], e[3], e[4], e[5])),
+                  1e-9);
+        EXPECT_NEAR(host::moved_distance(before, bracket()->placement), c.moved, 1e-9);
+    }
 }
 
 }  // namespace

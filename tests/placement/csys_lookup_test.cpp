@@ -37,8 +37,7 @@ TEST_F(CsysLookup, finds_a_name_that_differs_only_in_case) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        models().clear();
-        log().clear();
+        start_case();
         ProMdl solid = part(c.names);
         ProModelitem item = prefilled();
         ASSERT_EQ(find_csys_by_name(solid, c.wanted, &item), PRO_TK_NO_ERROR);

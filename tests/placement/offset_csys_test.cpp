@@ -14,6 +14,7 @@
 #include "offset_csys.h"
 #include "placement_fixture.h"
 #include "settings.h"
+#include "settings_reset.h"
 
 namespace {
 
@@ -54,10 +55,6 @@ protected:
         PlacementTest::SetUp();
         top_ = models().add("TOP", PRO_MDL_ASSEMBLY);
         models().set_current(top_);
-    }
-    void TearDown() override {
-        rounding_scale = 0.1;   // the settings outlive a test in this process
-        PlacementTest::TearDown();
     }
 
     // LAYOUT with these coordinate systems (ids 1, 2, ...), placed in TOP.
@@ -318,8 +315,7 @@ TEST_F(OffsetCsys, without_a_reference_it_says_so_and_creates_nothing) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        models().clear();
-        host_.messages().clear();
+        start_case();
         top_ = models().add("TOP", PRO_MDL_ASSEMBLY);
         ProMdl part = models().add("LAYOUT", PRO_MDL_PART);
         int id = 1;
@@ -366,19 +362,13 @@ TEST_F(OffsetCsys, without_the_layout_part_it_says_so_and_answers_the_hosts_stat
     faults().fail("ProMdlInit", 1, PRO_TK_BAD_CONTEXT);
     EXPECT_EQ(create_csys_in_layout_part(&kOffsets, &item), PRO_TK_BAD_CONTEXT);
     EXPECT_EQ(shown().size(), 1u);
-    wanted_feat_type = PRO_FEAT_CSYS;
 }
 
 // A name longer than the line leaves it whole characters only.
 TEST_F(OffsetCsys, a_long_layout_part_name_is_cut_to_the_line) {
-    char saved[NAME_FIELD_SIZE];
-    std::memcpy(saved, layout_part_name, sizeof saved);
-    const std::string long_name = host::euc_from_utf8("配置用レイアウト部品第一号機");   // 28 bytes
-    std::memset(layout_part_name, 0, sizeof layout_part_name);
-    std::memcpy(layout_part_name, long_name.data(), long_name.size());
+    set_name_field(layout_part_name, host::euc_from_utf8("配置用レイアウト部品第一号機"));   // 28 bytes
     ProModelitem item{};
     EXPECT_NE(create_csys_in_layout_part(&kOffsets, &item), PRO_TK_NO_ERROR);
-    std::memcpy(layout_part_name, saved, sizeof saved);
     ASSERT_EQ(shown_euc().size(), 1u);
     EXPECT_LE(shown_euc()[0].size(), 83u);
     EXPECT_EQ(host::euc_from_utf8(host::utf8_from_euc(shown_euc()[0])), shown_euc()[0]);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,28 +65,21 @@ public:   // also for the cases' own set-up functions
         return models().add_feature(owner, f);
     }
 
-    // The road's model: the top assembly TOP (current) holding the layout part
-    // LAYOUT (id 11, constrained, with CS0 at its origin), the packaged part
-    // BRACKET (id 12, with CS0 at its origin) at `bracket`, and the constrained
-    // sub-assembly SUB (id 13, with CS0) holding the part BOLT (id 2).
+    // The road's model: the default model, the top assembly TOP (current)
+    // holding the layout part LAYOUT (id 11, constrained at the origin), the
+    // packaged part BRACKET (id 12) and the constrained sub-assembly SUB
+    // (id 13) holding the part BOLT (id 14); each part and SUB has CS0. A
+    // placement given puts BRACKET there.
     struct Road {
         ProMdl top, layout, bracket, sub, bolt;
     };
-    static constexpr int kLayoutId = 11, kBracketId = 12, kSubId = 13, kBoltId = 2;
+    static constexpr int kLayoutId = 11, kBracketId = 12, kSubId = 13, kBoltId = 14;
 
-    Road build_road(const host::Matrix &bracket = host::frame_from_offsets(10, 20, 30, 40, -50,
-                                                                           60)) {
-        Road r;
-        r.layout = model_with_csys("LAYOUT", PRO_MDL_PART);
-        r.bracket = model_with_csys("BRACKET", PRO_MDL_PART);
-        r.bolt = model_with_csys("BOLT", PRO_MDL_PART);
-        r.sub = model_with_csys("SUB", PRO_MDL_ASSEMBLY);
-        add_component(r.sub, kBoltId, r.bolt, host::frame_from_offsets(0, 0, 0, 5, 0, 0), true);
-        r.top = models().add("TOP", PRO_MDL_ASSEMBLY);
-        add_component(r.top, kLayoutId, r.layout, host::identity_frame(), true);
-        add_component(r.top, kBracketId, r.bracket, bracket, false);
-        add_component(r.top, kSubId, r.sub, host::frame_from_offsets(0, 0, 90, 0, 100, 0), true);
-        models().set_current(r.top);
+    Road build_road(const std::optional<host::Matrix> &bracket = std::nullopt) {
+        models() = default_model();
+        Road r{models().find("TOP"), models().find("LAYOUT"), models().find("BRACKET"),
+               models().find("SUB"), models().find("BOLT")};
+        if (bracket) models().find(r.top)->feature(kBracketId)->placement = *bracket;
         return r;
     }
 

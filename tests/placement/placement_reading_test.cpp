@@ -118,8 +118,7 @@ TEST_F(PlacementReading, gives_back_the_angles_a_transform_was_built_from) {
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.rx) + " " + std::to_string(c.ry) + " " +
                      std::to_string(c.rz));
-        models().clear();
-        host_.messages().clear();
+        start_case();
         place(host::frame_from_offsets(c.rx, c.ry, c.rz, 1, 2, 3));
         ASSERT_EQ(read(), PRO_TK_NO_ERROR);
         EXPECT_NEAR(offsets_.Rx, c.rx, c.tolerance);
@@ -148,8 +147,7 @@ TEST_F(PlacementReading, the_threshold_on_the_cosine_of_ry_is_inclusive) {
     EXPECT_NEAR(offsets_.Ry, 89.99427042174676, 1e-9);   // arc cos 0.0001
     EXPECT_EQ(shown().size(), 3u);                        // the angle line is shown
 
-    models().clear();
-    host_.messages().clear();
+    start_case();
     place(about_y(above, std::sqrt(1.0 - above * above)));
     ASSERT_EQ(read(), PRO_TK_NO_ERROR);
     EXPECT_EQ(offsets_.Ry, 90.0);
@@ -175,8 +173,7 @@ TEST_F(PlacementReading, a_quarter_turn_about_y_puts_the_rest_into_rz) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        models().clear();
-        host_.messages().clear();
+        start_case();
         place(c.m);
         ASSERT_EQ(read(), PRO_TK_NO_ERROR);
         EXPECT_EQ(offsets_.Ry, c.ry);
@@ -203,7 +200,7 @@ TEST_F(PlacementReading, entries_a_hair_beyond_one_at_a_quarter_turn_still_give_
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        models().clear();
+        start_case();
         Matrix m = about_y(1.0, 0.0);
         m[1][0] = c.m10;
         m[1][1] = c.m11;
@@ -259,9 +256,7 @@ TEST_F(PlacementReading, a_failing_host_query_is_passed_on_and_writes_nothing) {
                  {"ProValueDataGet", 1}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.function);
-        models().clear();
-        host_.messages().clear();
-        faults().clear();
+        start_case();
         place(host::frame_from_offsets(10, 20, 30, 1, 2, 3));
         faults().fail(c.function, c.nth, PRO_TK_BAD_CONTEXT);
         offsets_ = PlacementOffsets{-1, -2, -3, -4, -5, -6};
@@ -328,8 +323,7 @@ TEST_F(PlacementReading, a_null_transform_or_another_value_fails_with_its_messag
 
     for (Alteration a : {Alteration::null_transform, Alteration::double_value}) {
         SCOPED_TRACE(a == Alteration::null_transform ? "null transform" : "a double");
-        models().clear();
-        host_.messages().clear();
+        start_case();
         place(host::frame_from_offsets(10, 20, 30, 1, 2, 3));
         alteration = a;
         offsets_ = PlacementOffsets{-1, -2, -3, -4, -5, -6};

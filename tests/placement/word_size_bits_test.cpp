@@ -76,13 +76,7 @@ const Reading readings[] = {
      {0x3f50624dd2f1a9fcu, 0x3f60624dd2f1a9fcu, 0x3f689374bc6a7efau, 0x40c81cd6c8b43958u, 0xc0c34a45810624ddu, 0x3fe0000000000000u}},
 };
 
-class PlacementBits : public PlacementTest {
-protected:
-    void TearDown() override {
-        rounding_scale = 0.1;   // the settings outlive a test in this process
-        PlacementTest::TearDown();
-    }
-};
+using PlacementBits = PlacementTest;
 
 void expect_bits(const char *what, const double *got, const std::uint64_t *want) {
     for (int i = 0; i < 6; i++) {
@@ -95,6 +89,7 @@ void expect_bits(const char *what, const double *got, const std::uint64_t *want)
 TEST_F(PlacementBits, reading_and_rounding_give_the_same_bits_at_every_word_size) {
     for (const Reading &r : readings) {
         SCOPED_TRACE(r.name);
+        start_case();
         host::Matrix placement;
         for (int i = 0; i < 4; i++)
             for (int j = 0; j < 4; j++) placement[i][j] = r.placement[i][j];
@@ -119,8 +114,6 @@ TEST_F(PlacementBits, reading_and_rounding_give_the_same_bits_at_every_word_size
         const host::Feature *csys = feature_of(layout, made.id);
         ASSERT_TRUE(csys && csys->offsets);
         expect_bits("rounded", csys->offsets->data(), r.rounded);
-        rounding_scale = 0.1;
-        models().clear();
     }
 }
 

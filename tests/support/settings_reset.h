@@ -1,6 +1,5 @@
-// The add-in's settings live from load to unload, and the test programs link
-// the add-in once: tests that change them start and end with the values that
-// a freshly loaded add-in holds.
+// The name fields of the add-in's settings, written and read in tests. The
+// settings themselves are put back after each test by AddinHostTest.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "addin_host.h"
 #include "settings.h"
 
 // Writes an EUC-JP value into a name field, every byte after it zero.
@@ -24,24 +22,3 @@ inline std::string name_field(const char *field) {
     EXPECT_NE(end, nullptr) << "name field without its terminator";
     return end ? std::string(field, static_cast<const char *>(end)) : std::string(field, NAME_FIELD_SIZE);
 }
-
-inline void reset_settings() {
-    set_name_field(layout_part_name, "LAYOUT");
-    set_name_field(layout_csys_name, "CS0");
-    set_name_field(subassembly_csys_name, "CS0");
-    set_name_field(part_csys_name, "CS0");
-    rounding_scale = 0.1;
-}
-
-// The add-in in a stand-in host, with the settings reset before and after.
-class SettingsResetTest : public AddinHostTest {
-protected:
-    void SetUp() override {
-        AddinHostTest::SetUp();
-        reset_settings();
-    }
-    void TearDown() override {
-        reset_settings();
-        AddinHostTest::TearDown();
-    }
-};
