@@ -82,7 +82,7 @@ TEST(FaultPlan, the_nth_call_answers_the_fault_without_doing_its_work) {
     // Every call is logged, the faulted one with the status it answered.
     const auto &records = h.log().records();
     ASSERT_EQ(records.size(), 3u);
-    EXPECT_EQ(records[1].args[0], "two");
+    EXPECT_EQ(records[1].args[0], "\"two\"");
     EXPECT_EQ(records[1].faulted, PRO_TK_GENERAL_ERROR);
     EXPECT_FALSE(records[2].faulted);
 }
@@ -117,7 +117,7 @@ TEST(Gate, arguments_are_logged_as_utf8_text) {
     activate("demo", "\xB9\xB4\xC2\xAB\xC7\xDB\xC3\xD6.");   // 拘束配置. in EUC-JP
     activate(nullptr, nullptr);
     EXPECT_EQ(h.log().calls("ProMenubuttonActivate"),
-              (std::vector<std::vector<std::string>>{{"demo", "拘束配置."}, {"(null)", "(null)"}}));
+              (std::vector<std::vector<std::string>>{{"\"demo\"", "\"拘束配置.\""}, {"null", "null"}}));
 }
 
 TEST(Gate, a_log_not_kept_writes_out_no_arguments_while_faults_still_count_and_fire) {
@@ -213,7 +213,7 @@ TEST(BadArguments, are_refused_with_a_status) {
         EXPECT_EQ(c.call(), c.status);
     }
     EXPECT_EQ(h.log().calls("ProSolidFeatVisit").back(),
-              (std::vector<std::string>{"unknown model 0xdead0000", "null", "null"}));
+              (std::vector<std::string>{"unknown model 0xdead0000", "null", "null", "null"}));
 }
 
 TEST(Startup, toolkit_version_is_kept_and_answered_as_the_host_is_set) {
