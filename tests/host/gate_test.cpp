@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "api.h"
+#include "api_text.h"
 #include "host.h"
 #include "host_entries.h"
 #include "protk_host.h"
@@ -118,6 +119,57 @@ TEST(Gate, arguments_are_logged_as_utf8_text) {
     activate(nullptr, nullptr);
     EXPECT_EQ(h.log().calls("ProMenubuttonActivate"),
               (std::vector<std::vector<std::string>>{{"\"demo\"", "\"拘束配置.\""}, {"null", "null"}}));
+}
+
+// The text forms that the expected logs are written in: they must not depend
+// on addresses, the build directory or the order of earlier sessions.
+int first_action(ProAppData, int) { return 1; }
+int second_action(ProAppData, int) { return 2; }
+
+TEST(Gate, arguments_are_written_in_forms_that_read_the_same_in_every_run) {
+    host::Host h;
+    h.log().name_dir("/some/build/addin", "ADDIN");
+    auto set_action = host_entry<ProHostMenubuttonActionSetFn>("ProMenubuttonActionSet");
+    auto file_register = host_entry<ProHostMenuFileRegisterFn>("ProMenuFileRegister");
+    int data = 0, id = 0;
+    set_action("m", "a", second_action, nullptr, 1);
+    set_action("m", "b", first_action, &data, 2);
+    set_action("m", "c", second_action, nullptr, 3);
+    set_action("m", "d", nullptr, nullptr, 4);
+    file_register("/some/build/addin/text/menus", "say \"x\"\n", "/elsewhere/m.mnu", &id);
+    file_register(nullptr, "m", "m.mnu", nullptr);
+    EXPECT_EQ(h.log().calls("ProMenubuttonActionSet"),
+              (std::vector<std::vector<std::string>>{
+                  // callbacks numbered in the order the log meets them, app data
+                  // as set or null
+                  {"\"m\"", "\"a\"", "fn#1", "null", "1"},
+                  {"\"m\"", "\"b\"", "fn#2", "set", "2"},
+                  {"\"m\"", "\"c\"", "fn#1", "null", "3"},
+                  {"\"m\"", "\"d\"", "null", "null", "4"}}));
+    EXPECT_EQ(h.log().calls("ProMenuFileRegister"),
+              (std::vector<std::vector<std::string>>{
+                  // the add-in's directory named, quotes and line ends escaped,
+                  // an out-pointer as out or null
+                  {"\"ADDIN/text/menus\"", "\"say \\\"x\\\"\\n\"", "\"/elsewhere/m.mnu\"", "out"},
+                  {"null", "\"m\"", "\"m.mnu\"", "null"}}));
+
+    // A cleared log numbers its callbacks afresh.
+    h.log().clear();
+    set_action("m", "b", first_action, nullptr, 0);
+    EXPECT_EQ(h.log().calls("ProMenubuttonActionSet")[0][2], "fn#1");
+}
+
+TEST(Gate, a_double_is_written_in_its_shortest_form_that_reads_back_the_same) {
+    host::Host h;
+    const struct {
+        double d;
+        const char *text;
+    } cases[] = {{120.0, "120"}, {-45.0, "-45"}, {0.1, "0.1"}, {0.1 + 0.2, "0.30000000000000004"},
+                 {-0.0, "-0"}, {1e-300, "1e-300"}, {9.999999999967523, "9.999999999967523"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(host::logtext::real(c.d), c.text);
+    }
 }
 
 TEST(Gate, a_log_not_kept_writes_out_no_arguments_while_faults_still_count_and_fire) {
