@@ -7,8 +7,10 @@
 // Doubles are written in their shortest form that reads back to the same bits.
 //
 // Nothing here follows a pointer further than the toolkit's records reach:
-// handles are described by the tables that gave them, and a component path's
-// ids are read only when its count is one the host accepts.
+// handles are described by the tables that gave them, a component path's ids
+// are read only when its count is one the host accepts, and of a value only
+// the string or transform that its record points to is read, as the host
+// reads it when it takes the value.
 #pragma once
 
 #include <string>

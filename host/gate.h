@@ -53,7 +53,8 @@ public:
 
     // A callback handed to the host as the log shows it: "fn#1", "fn#2", ...
     // numbered in the order the log first meets each address, so that two
-    // arguments naming the same function read alike; "null" for none.
+    // arguments naming the same function read alike (clear() numbers afresh);
+    // "null" for none.
     std::string callback(const void *address);
     // Directory arguments that begin with dir are written with placeholder in
     // its place, so that the log does not depend on where the add-in lies.
