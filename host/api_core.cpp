@@ -5,12 +5,14 @@
 //
 // Each passes the gate first with the arguments that matter as UTF-8 text,
 // then checks its arguments and does its work on the current host.
+#include <cstdarg>
 #include <string>
 
 #include "api.h"
 #include "api_text.h"
 #include "encoding.h"
 #include "host.h"
+#include "textfiles.h"
 
 namespace host {
 
@@ -27,7 +29,7 @@ Host &served() { return *Host::current(); }
 ProError menubar_menu_add(const char *text_dir, const char *menu_name, const char *label_key,
                           const char *neighbor, int add_after, const ProWchar *message_file) {
     if (auto s = enter("ProMenubarMenuAdd", [&] {
-            return CallArgs{str(text_dir), str(menu_name), str(label_key),
+            return CallArgs{dir(text_dir), str(menu_name), str(label_key),
                             str(neighbor), num(add_after), wstr(message_file)};
         }))
         return *s;
@@ -44,9 +46,9 @@ ProError cmd_action_add(const char *name, uiCmdCmdActFn action, int priority,
                         uiCmdAccessFn access, int allow_in_non_active_window,
                         int allow_in_accessory_window, uiCmdCmdId *id) {
     if (auto s = enter("ProCmdActionAdd", [&] {
-            return CallArgs{str(name), set_or_null(action != nullptr), num(priority),
-                            set_or_null(access != nullptr), num(allow_in_non_active_window),
-                            num(allow_in_accessory_window)};
+            return CallArgs{str(name), fn(action), num(priority), fn(access),
+                            num(allow_in_non_active_window), num(allow_in_accessory_window),
+                            out(id)};
         }))
         return *s;
     return served().menubar().add_command(name, action, priority, access, id);
@@ -57,7 +59,7 @@ ProError menubarmenu_pushbutton_add(const char *text_dir, const char *parent_men
                                     const char *help_key, const char *neighbor, int add_after,
                                     uiCmdCmdId command, const ProWchar *message_file) {
     if (auto s = enter("ProMenubarmenuPushbuttonAdd", [&] {
-            return CallArgs{str(text_dir), str(parent_menu), str(name), str(label_key),
+            return CallArgs{dir(text_dir), str(parent_menu), str(name), str(label_key),
                             str(help_key), str(neighbor), num(add_after), num(command),
                             wstr(message_file)};
         }))
@@ -78,7 +80,7 @@ ProError menubarmenu_pushbutton_add(const char *text_dir, const char *parent_men
 ProError menu_file_register(const char *menus_dir, const char *menu_name, const char *file_name,
                             int *menu_id) {
     if (auto s = enter("ProMenuFileRegister", [&] {
-            return CallArgs{str(menus_dir), str(menu_name), str(file_name)};
+            return CallArgs{dir(menus_dir), str(menu_name), str(file_name), out(menu_id)};
         }))
         return *s;
     if (!menus_dir || !menu_name || !file_name || !menu_id) return PRO_TK_BAD_INPUTS;
@@ -88,8 +90,8 @@ ProError menu_file_register(const char *menus_dir, const char *menu_name, const 
 ProError menubutton_action_set(const char *menu_name, const char *button_name,
                                ProMenubuttonAction action, ProAppData app_data, int app_int) {
     if (auto s = enter("ProMenubuttonActionSet", [&] {
-            return CallArgs{str(menu_name), str(button_name), set_or_null(action != nullptr),
-                            num(app_int)};
+            return CallArgs{str(menu_name), str(button_name), fn(action),
+                            set_or_null(app_data != nullptr), num(app_int)};
         }))
         return *s;
     if (!menu_name || !button_name) return PRO_TK_BAD_INPUTS;
@@ -97,14 +99,16 @@ ProError menubutton_action_set(const char *menu_name, const char *button_name,
 }
 
 ProError menu_create(int menu_type, const char *menu_name, int *menu_id) {
-    if (auto s = enter("ProMenuCreate", [&] { return CallArgs{num(menu_type), str(menu_name)}; }))
+    if (auto s = enter("ProMenuCreate", [&] {
+            return CallArgs{num(menu_type), str(menu_name), out(menu_id)};
+        }))
         return *s;
     if (!menu_name || !menu_id) return PRO_TK_BAD_INPUTS;
     return served().menus().create(menu_name, menu_id);
 }
 
 ProError menu_process(const char *menu_name, int *value) {
-    if (auto s = enter("ProMenuProcess", [&] { return CallArgs{str(menu_name)}; })) return *s;
+    if (auto s = enter("ProMenuProcess", [&] { return CallArgs{str(menu_name), out(value)}; })) return *s;
     if (!menu_name || !value) return PRO_TK_BAD_INPUTS;
     return served().menus().process(menu_name, value);
 }
@@ -144,10 +148,29 @@ ProError menubutton_deactivate(const char *menu_name, const char *button_name) {
 
 // ---- message window ----------------------------------------------------------
 
+// The arguments of a message as the text that they make of the key's text,
+// read from a copy of the list; "args set" or "args null" when there is no
+// such text to expand.
+std::string message_text(const char *text_dir, const ProWchar *message_file, const char *key,
+                         va_list *args) {
+    const std::string given = std::string("args ") + set_or_null(args != nullptr);
+    if (!text_dir || !message_file || !key) return given;
+    std::optional<std::string> text =
+        served().messages().text(text_dir, utf8_from_wide(message_file), key);
+    if (!text || (!args && !message_arguments(*text).empty())) return given;
+    if (!args) return quoted(utf8_from_euc(expand_message(*text, nullptr)));
+    va_list copy;
+    va_copy(copy, *args);
+    std::string shown = expand_message(*text, &copy);
+    va_end(copy);
+    return quoted(utf8_from_euc(shown));
+}
+
 ProError message_display(const char *text_dir, const ProWchar *message_file, const char *key,
                          va_list *args) {
     if (auto s = enter("ProMessageDisplay", [&] {
-            return CallArgs{str(text_dir), wstr(message_file), str(key)};
+            return CallArgs{dir(text_dir), wstr(message_file), str(key),
+                            message_text(text_dir, message_file, key, args)};
         }))
         return *s;
     if (!text_dir || !message_file || !key) return PRO_TK_BAD_INPUTS;
@@ -155,7 +178,9 @@ ProError message_display(const char *text_dir, const ProWchar *message_file, con
 }
 
 ProError message_string_read(int max_chars, ProWchar *buffer) {
-    if (auto s = enter("ProMessageStringRead", [&] { return CallArgs{num(max_chars)}; })) return *s;
+    if (auto s = enter("ProMessageStringRead", [&] {
+            return CallArgs{num(max_chars), out(buffer)};
+        })) return *s;
     return served().messages().string_read(max_chars, buffer);
 }
 
@@ -171,17 +196,17 @@ ProError toolkit_version_set(int release, int build) {
 
 // ---- models ------------------------------------------------------------------
 
-ProError mdl_current_get(ProMdl *out) {
-    if (auto s = enter("ProMdlCurrentGet")) return *s;
-    if (!out) return PRO_TK_BAD_INPUTS;
+ProError mdl_current_get(ProMdl *current_out) {
+    if (auto s = enter("ProMdlCurrentGet", [&] { return CallArgs{out(current_out)}; })) return *s;
+    if (!current_out) return PRO_TK_BAD_INPUTS;
     ProMdl current = served().models().current();
     if (!current) return PRO_TK_BAD_CONTEXT;
-    *out = current;
+    *current_out = current;
     return PRO_TK_NO_ERROR;
 }
 
 ProError mdl_type_get(ProMdl m, ProMdlType *type) {
-    if (auto s = enter("ProMdlTypeGet", [&] { return CallArgs{model(m)}; })) return *s;
+    if (auto s = enter("ProMdlTypeGet", [&] { return CallArgs{model(m), out(type)}; })) return *s;
     const Model *found = served().models().find(m);
     if (!found || !type) return PRO_TK_BAD_INPUTS;
     *type = found->type;

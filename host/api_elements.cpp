@@ -7,6 +7,7 @@
 #include <string>
 
 #include "api.h"
+#include "api_text.h"
 #include "elements.h"
 #include "host.h"
 
@@ -28,29 +29,10 @@ std::string text_at(const Handle *variable) {
     return variable ? text(*variable) : "null";
 }
 
-// A value-data record as the call log shows it: the type and, for numbers,
-// the number. Pointers are not followed: they are the add-in's.
-std::string text(const ProValueData *data) {
-    if (!data) return "null";
-    struct Name {
-        ProValueDataType type;
-        const char *name;
-    };
-    static const Name names[] = {
-        {PRO_VALUE_TYPE_POINTER, "pointer"},     {PRO_VALUE_TYPE_STRING, "string"},
-        {PRO_VALUE_TYPE_WSTRING, "wstring"},     {PRO_VALUE_TYPE_SELECTION, "selection"},
-        {PRO_VALUE_TYPE_TRANSFORM, "transform"},
-    };
-    if (data->type == PRO_VALUE_TYPE_INT) return "int " + std::to_string(data->v.i);
-    if (data->type == PRO_VALUE_TYPE_DOUBLE) {
-        char number[32];
-        std::snprintf(number, sizeof number, "double %.17g", data->v.d);
-        return number;
-    }
-    for (const Name &n : names)
-        if (n.type == data->type) return n.name;
-    return "type " + std::to_string(data->type);
-}
+// A value-data record as the call log shows it.
+std::string text(const ProValueData *data) { return logtext::value(data); }
+
+std::string out(const void *p) { return logtext::out(p); }
 
 // Path items as "386/612"; an item of another type as "type:item". Read only
 // when count is one the host accepts.
@@ -68,7 +50,9 @@ std::string text(const ProElempathItem *items, int count) {
 }
 
 ProError element_alloc(ProElemId id, ProElement *element) {
-    if (auto status = enter("ProElementAlloc", [&] { return CallArgs{std::to_string(id)}; }))
+    if (auto status = enter("ProElementAlloc", [&] {
+            return CallArgs{std::to_string(id), out(element)};
+        }))
         return *status;
     return store().element_alloc(id, element);
 }
@@ -89,14 +73,16 @@ ProError elemtree_element_add(ProElement tree, ProElempath path, ProElement elem
 
 ProError elemtree_element_get(ProElement tree, ProElempath path, ProElement *element) {
     if (auto status = enter("ProElemtreeElementGet", [&] {
-            return CallArgs{text(tree), text(path)};
+            return CallArgs{text(tree), text(path), out(element)};
         }))
         return *status;
     return store().tree_element_get(tree, path, element);
 }
 
 ProError element_value_get(ProElement element, ProValue *value) {
-    if (auto status = enter("ProElementValueGet", [&] { return CallArgs{text(element)}; }))
+    if (auto status = enter("ProElementValueGet", [&] {
+            return CallArgs{text(element), out(value)};
+        }))
         return *status;
     return store().element_value_get(element, value);
 }
@@ -110,7 +96,8 @@ ProError element_value_set(ProElement element, ProValue value) {
 }
 
 ProError elempath_alloc(ProElempath *path) {
-    if (auto status = enter("ProElempathAlloc")) return *status;
+    if (auto status = enter("ProElempathAlloc", [&] { return CallArgs{out(path)}; }))
+        return *status;
     return store().elempath_alloc(path);
 }
 
@@ -129,12 +116,13 @@ ProError elempath_free(ProElempath *path) {
 }
 
 ProError value_alloc(ProValue *value) {
-    if (auto status = enter("ProValueAlloc")) return *status;
+    if (auto status = enter("ProValueAlloc", [&] { return CallArgs{out(value)}; }))
+        return *status;
     return store().value_alloc(value);
 }
 
 ProError value_data_get(ProValue value, ProValueData *data) {
-    if (auto status = enter("ProValueDataGet", [&] { return CallArgs{text(value)}; }))
+    if (auto status = enter("ProValueDataGet", [&] { return CallArgs{text(value), out(data)}; }))
         return *status;
     return store().value_data_get(value, data);
 }

@@ -28,6 +28,17 @@ Host &served() { return *Host::current(); }
 
 std::string element(ProElement e) { return served().elements().describe(e); }
 
+// The options handed over, "{2}", read only as far as their count reaches
+// (and not at all for a count beyond any the host takes); null for none.
+std::string options_text(const ProFeatureCreateOptions *options, int count) {
+    constexpr int kMostOptions = 32;
+    if (!options) return "null";
+    if (count <= 0 || count > kMostOptions) return "set";
+    std::string text = "{";
+    for (int i = 0; i < count; i++) text += (i ? ", " : "") + num(int(options[i]));
+    return text + "}";
+}
+
 bool options_fit(const ProFeatureCreateOptions *options, int count) {
     return count >= 0 && (count == 0 || options);
 }
@@ -46,7 +57,9 @@ ProError refuse_tree(const TreeRefusal &refusal, ProErrorlist *errors) {
 }
 
 ProError feature_elemtree_create(ProFeature *f, ProElement *tree) {
-    if (auto s = enter("ProFeatureElemtreeCreate", [&] { return CallArgs{item(f)}; })) return *s;
+    if (auto s = enter("ProFeatureElemtreeCreate", [&] {
+            return CallArgs{item(f), out(tree)};
+        })) return *s;
     Host &h = served();
     std::optional<ItemTarget> target = f ? find_item(h.models(), *f, PRO_FEATURE) : std::nullopt;
     if (!target || !tree) return PRO_TK_BAD_INPUTS;
@@ -60,7 +73,10 @@ ProError feature_create(ProSelection model_selection, ProElement tree,
                         ProFeatureCreateOptions *options, int option_count, ProFeature *feature,
                         ProErrorlist *errors) {
     if (auto s = enter("ProFeatureCreate", [&] {
-            return CallArgs{selection(model_selection), element(tree), num(option_count)};
+            return CallText{{selection(model_selection), element(tree),
+                             options_text(options, option_count), num(option_count),
+                             out(feature), out(errors)},
+                            logtext::tree(tree)};
         }))
         return *s;
     Host &h = served();
@@ -85,7 +101,9 @@ ProError feature_redefine(ProAsmcomppath *p, ProFeature *f, ProElement tree,
                           ProFeatureCreateOptions *options, int option_count,
                           ProErrorlist *errors) {
     if (auto s = enter("ProFeatureRedefine", [&] {
-            return CallArgs{path(p), item(f), element(tree), num(option_count)};
+            return CallText{{path(p), item(f), element(tree), options_text(options, option_count),
+                             num(option_count), out(errors)},
+                            logtext::tree(tree)};
         }))
         return *s;
     Host &h = served();

@@ -60,37 +60,54 @@ bool admitted(Filter filter, Item item, ProAppData data, ProError *stop) {
     return false;
 }
 
+// A coordinate-system handle as the log shows it: the feature that has it.
+std::string csys_name(ProCsys csys) {
+    if (!csys) return "null";
+    const CsysRef *ref = models().find_csys(csys);
+    return ref ? "csys of feature " + num(ref->feature_id) + " of " + model(ref->model)
+               : "unknown csys";
+}
+
+// The ids of a component path's id table that are in use, "{5, 7}"; the
+// table itself only as set or null when none is.
+std::string id_table(const int *ids, int count) {
+    if (!ids || count <= 0 || count > PRO_MAX_ASSEM_LEVEL) return set_or_null(ids != nullptr);
+    std::string text = "{";
+    for (int i = 0; i < count; i++) text += (i ? ", " : "") + num(ids[i]);
+    return text + "}";
+}
+
 // ---- models --------------------------------------------------------------------
 
-ProError mdl_init(const ProWchar *name, ProMdlType type, ProMdl *out) {
-    if (auto s = enter("ProMdlInit", [&] { return CallArgs{wstr(name), num(type)}; })) return *s;
-    if (!name || !out) return PRO_TK_BAD_INPUTS;
+ProError mdl_init(const ProWchar *name, ProMdlType type, ProMdl *result) {
+    if (auto s = enter("ProMdlInit", [&] { return CallArgs{wstr(name), num(type), out(result)}; })) return *s;
+    if (!name || !result) return PRO_TK_BAD_INPUTS;
     ProMdl found = models().find_folded(utf8_from_wide(name));
     const Model *model = models().find(found);
     if (!model || model->type != type) return PRO_TK_E_NOT_FOUND;
-    *out = found;
+    *result = found;
     return PRO_TK_NO_ERROR;
 }
 
 ProError mdl_name_get(ProMdl m, ProWchar *name) {
-    if (auto s = enter("ProMdlNameGet", [&] { return CallArgs{model(m)}; })) return *s;
+    if (auto s = enter("ProMdlNameGet", [&] { return CallArgs{model(m), out(name)}; })) return *s;
     const Model *found = models().find(m);
     if (!found || !name) return PRO_TK_BAD_INPUTS;
     copy_name(found->name, name);
     return PRO_TK_NO_ERROR;
 }
 
-ProError mdl_to_modelitem(ProMdl m, ProModelitem *out) {
-    if (auto s = enter("ProMdlToModelitem", [&] { return CallArgs{model(m)}; })) return *s;
+ProError mdl_to_modelitem(ProMdl m, ProModelitem *result) {
+    if (auto s = enter("ProMdlToModelitem", [&] { return CallArgs{model(m), out(result)}; })) return *s;
     const Model *found = models().find(m);
-    if (!found || !out) return PRO_TK_BAD_INPUTS;
-    *out = model_item(m, *found);
+    if (!found || !result) return PRO_TK_BAD_INPUTS;
+    *result = model_item(m, *found);
     return PRO_TK_NO_ERROR;
 }
 
 // A feature without a name answers PRO_TK_E_NOT_FOUND.
 ProError modelitem_name_get(ProModelitem *i, ProWchar *name) {
-    if (auto s = enter("ProModelitemNameGet", [&] { return CallArgs{item(i)}; })) return *s;
+    if (auto s = enter("ProModelitemNameGet", [&] { return CallArgs{item(i), out(name)}; })) return *s;
     if (!i || !name) return PRO_TK_BAD_INPUTS;
     std::optional<ItemTarget> target = find_item(models(), *i);
     if (!target) return PRO_TK_BAD_INPUTS;
@@ -105,8 +122,7 @@ ProError modelitem_name_get(ProModelitem *i, ProWchar *name) {
 ProError solid_feat_visit(ProSolid solid, ProFeatureVisitAction action,
                           ProFeatureFilterAction filter, ProAppData data) {
     if (auto s = enter("ProSolidFeatVisit", [&] {
-            return CallArgs{model(solid), set_or_null(action != nullptr),
-                            set_or_null(filter != nullptr)};
+            return CallArgs{model(solid), fn(action), fn(filter), set_or_null(data != nullptr)};
         }))
         return *s;
     const Model *m = models().find(solid);
@@ -129,8 +145,7 @@ ProError solid_feat_visit(ProSolid solid, ProFeatureVisitAction action,
 ProError solid_csys_visit(ProSolid solid, ProCsysVisitAction action, ProCsysFilterAction filter,
                           ProAppData data) {
     if (auto s = enter("ProSolidCsysVisit", [&] {
-            return CallArgs{model(solid), set_or_null(action != nullptr),
-                            set_or_null(filter != nullptr)};
+            return CallArgs{model(solid), fn(action), fn(filter), set_or_null(data != nullptr)};
         }))
         return *s;
     const Model *m = models().find(solid);
@@ -158,8 +173,8 @@ ProError solid_csys_visit(ProSolid solid, ProCsysVisitAction action, ProCsysFilt
 ProError feature_geomitem_visit(ProFeature *f, ProType item_type, ProGeomitemAction action,
                                 ProGeomitemFilter filter, ProAppData data) {
     if (auto s = enter("ProFeatureGeomitemVisit", [&] {
-            return CallArgs{item(f), num(item_type), set_or_null(action != nullptr),
-                            set_or_null(filter != nullptr)};
+            return CallArgs{item(f), num(item_type), fn(action), fn(filter),
+                            set_or_null(data != nullptr)};
         }))
         return *s;
     const Feature *feature = feature_of(f);
@@ -173,7 +188,7 @@ ProError feature_geomitem_visit(ProFeature *f, ProType item_type, ProGeomitemAct
 }
 
 ProError feature_type_get(ProFeature *f, ProFeattype *type) {
-    if (auto s = enter("ProFeatureTypeGet", [&] { return CallArgs{item(f)}; })) return *s;
+    if (auto s = enter("ProFeatureTypeGet", [&] { return CallArgs{item(f), out(type)}; })) return *s;
     const Feature *feature = feature_of(f);
     if (!feature || !type) return PRO_TK_BAD_INPUTS;
     *type = feature->type;
@@ -181,61 +196,69 @@ ProError feature_type_get(ProFeature *f, ProFeattype *type) {
 }
 
 ProError feature_status_get(ProFeature *f, ProFeatStatus *status) {
-    if (auto s = enter("ProFeatureStatusGet", [&] { return CallArgs{item(f)}; })) return *s;
+    if (auto s = enter("ProFeatureStatusGet", [&] { return CallArgs{item(f), out(status)}; })) return *s;
     const Feature *feature = feature_of(f);
     if (!feature || !status) return PRO_TK_BAD_INPUTS;
     *status = feature->status;
     return PRO_TK_NO_ERROR;
 }
 
-ProError csys_to_geomitem(ProSolid owner, ProCsys csys, ProGeomitem *out) {
-    if (auto s = enter("ProCsysToGeomitem", [&] { return CallArgs{model(owner)}; })) return *s;
-    if (!models().find(owner) || !csys || !out) return PRO_TK_BAD_INPUTS;
+ProError csys_to_geomitem(ProSolid owner, ProCsys csys, ProGeomitem *result) {
+    if (auto s = enter("ProCsysToGeomitem", [&] {
+            return CallArgs{model(owner), csys_name(csys), out(result)};
+        })) return *s;
+    if (!models().find(owner) || !csys || !result) return PRO_TK_BAD_INPUTS;
     const CsysRef *ref = models().find_csys(csys);
     if (!ref) return PRO_TK_INVALID_HANDLE;
     if (ref->model != owner) return PRO_TK_BAD_INPUTS;
-    *out = ProGeomitem{PRO_CSYS, ref->feature_id, owner};
+    *result = ProGeomitem{PRO_CSYS, ref->feature_id, owner};
     return PRO_TK_NO_ERROR;
 }
 
 // The models have no axes or surfaces: every handle is one the host never gave.
-ProError no_such_geometry(ProSolid owner, const void *handle, ProGeomitem *out) {
-    if (!models().find(owner) || !handle || !out) return PRO_TK_BAD_INPUTS;
+ProError no_such_geometry(ProSolid owner, const void *handle, ProGeomitem *result) {
+    if (!models().find(owner) || !handle || !result) return PRO_TK_BAD_INPUTS;
     return PRO_TK_INVALID_HANDLE;
 }
 
-ProError axis_to_geomitem(ProSolid owner, ProAxis axis, ProGeomitem *out) {
-    if (auto s = enter("ProAxisToGeomitem", [&] { return CallArgs{model(owner)}; })) return *s;
-    return no_such_geometry(owner, axis, out);
+ProError axis_to_geomitem(ProSolid owner, ProAxis axis, ProGeomitem *result) {
+    if (auto s = enter("ProAxisToGeomitem", [&] {
+            return CallArgs{model(owner), set_or_null(axis != nullptr), out(result)};
+        })) return *s;
+    return no_such_geometry(owner, axis, result);
 }
 
-ProError surface_to_geomitem(ProSolid owner, ProSurface surface, ProGeomitem *out) {
-    if (auto s = enter("ProSurfaceToGeomitem", [&] { return CallArgs{model(owner)}; })) return *s;
-    return no_such_geometry(owner, surface, out);
+ProError surface_to_geomitem(ProSolid owner, ProSurface surface, ProGeomitem *result) {
+    if (auto s = enter("ProSurfaceToGeomitem", [&] {
+            return CallArgs{model(owner), set_or_null(surface != nullptr), out(result)};
+        })) return *s;
+    return no_such_geometry(owner, surface, result);
 }
 
 // ---- assemblies --------------------------------------------------------------------
 
-ProError asmcomp_mdl_get(ProAsmcomp *c, ProMdl *out) {
-    if (auto s = enter("ProAsmcompMdlGet", [&] { return CallArgs{item(c)}; })) return *s;
+ProError asmcomp_mdl_get(ProAsmcomp *c, ProMdl *result) {
+    if (auto s = enter("ProAsmcompMdlGet", [&] { return CallArgs{item(c), out(result)}; })) return *s;
     const Feature *component = feature_of(c);
-    if (!component || !component->is_component() || !out) return PRO_TK_BAD_INPUTS;
-    *out = component->model;
+    if (!component || !component->is_component() || !result) return PRO_TK_BAD_INPUTS;
+    *result = component->model;
     return PRO_TK_NO_ERROR;
 }
 
 // The ids must lead from the assembly through components; the ids not in use
 // come back as -1.
-ProError asmcomppath_init(ProSolid assembly, ProIdTable ids, int count, ProAsmcomppath *out) {
-    if (auto s = enter("ProAsmcomppathInit", [&] { return CallArgs{model(assembly), num(count)}; }))
+ProError asmcomppath_init(ProSolid assembly, ProIdTable ids, int count, ProAsmcomppath *result) {
+    if (auto s = enter("ProAsmcomppathInit", [&] {
+            return CallArgs{model(assembly), id_table(ids, count), num(count), out(result)};
+        }))
         return *s;
-    if (!models().find(assembly) || !out || count < 0 || count > PRO_MAX_ASSEM_LEVEL ||
+    if (!models().find(assembly) || !result || count < 0 || count > PRO_MAX_ASSEM_LEVEL ||
         (count > 0 && !ids))
         return PRO_TK_BAD_INPUTS;
     ComponentPath path{assembly, {}};
     if (count > 0) path.ids.assign(ids, ids + count);
     if (!walk_path(models(), path)) return PRO_TK_BAD_INPUTS;
-    path_to_record(path, out);
+    path_to_record(path, result);
     return PRO_TK_NO_ERROR;
 }
 
@@ -243,7 +266,9 @@ ProError asmcomppath_init(ProSolid assembly, ProIdTable ids, int count, ProAsmco
 // the owner's, the product of the placements P(cn) * ... * P(c1); zero: the
 // other way, its inverse.
 ProError asmcomppath_trf_get(ProAsmcomppath *p, int bottom_up, ProMatrix transform) {
-    if (auto s = enter("ProAsmcomppathTrfGet", [&] { return CallArgs{path(p), num(bottom_up)}; }))
+    if (auto s = enter("ProAsmcomppathTrfGet", [&] {
+            return CallArgs{path(p), num(bottom_up), out(transform)};
+        }))
         return *s;
     if (!p || !transform) return PRO_TK_BAD_INPUTS;
     std::optional<ComponentPath> record = path_from_record(*p);

@@ -21,11 +21,20 @@ using namespace logtext;
 
 Host &served() { return *Host::current(); }
 
-ProError select_items(const char *option, int max_count, ProSelection *, ProSelFunctions *functions,
-                      void *, void *, ProSelection **selections, int *count) {
+// The selection-function record as the log shows it: its four slots.
+std::string functions_text(const ProSelFunctions *f) {
+    if (!f) return "null";
+    return "{" + callback(f->pre_filter) + ", " + fn(f->post_filter) + ", " +
+           callback(f->post_selact) + ", " + set_or_null(f->app_data != nullptr) + "}";
+}
+
+ProError select_items(const char *option, int max_count, ProSelection *initial,
+                      ProSelFunctions *functions, void *environment, void *actions,
+                      ProSelection **selections, int *count) {
     if (auto s = enter("ProSelect", [&] {
-            return CallArgs{str(option), num(max_count),
-                            set_or_null(functions && functions->post_filter)};
+            return CallArgs{str(option), num(max_count), set_or_null(initial != nullptr),
+                            functions_text(functions), set_or_null(environment != nullptr),
+                            set_or_null(actions != nullptr), out(selections), out(count)};
         }))
         return *s;
     if (!selections || !count) return PRO_TK_BAD_INPUTS;
@@ -42,10 +51,10 @@ ProError select_items(const char *option, int max_count, ProSelection *, ProSelF
 
 // The item must name a model, feature or coordinate system of the host; a
 // path must walk from its owner down to the item's model.
-ProError selection_alloc(ProAsmcomppath *p, ProModelitem *i, ProSelection *out) {
-    if (auto s = enter("ProSelectionAlloc", [&] { return CallArgs{path(p), item(i)}; })) return *s;
+ProError selection_alloc(ProAsmcomppath *p, ProModelitem *i, ProSelection *result) {
+    if (auto s = enter("ProSelectionAlloc", [&] { return CallArgs{path(p), item(i), out(result)}; })) return *s;
     Host &h = served();
-    if (!i || !out || !find_item(h.models(), *i)) return PRO_TK_BAD_INPUTS;
+    if (!i || !result || !find_item(h.models(), *i)) return PRO_TK_BAD_INPUTS;
     Selection selection;
     selection.item = *i;
     if (p) {
@@ -54,7 +63,7 @@ ProError selection_alloc(ProAsmcomppath *p, ProModelitem *i, ProSelection *out) 
             selection.path ? walk_path(h.models(), *selection.path) : std::nullopt;
         if (!end || end->model != i->owner) return PRO_TK_BAD_INPUTS;
     }
-    *out = h.selections().add(std::move(selection));
+    *result = h.selections().add(std::move(selection));
     return PRO_TK_NO_ERROR;
 }
 
@@ -71,23 +80,27 @@ ProError selection_free(ProSelection *variable) {
 }
 
 // A selection made without a path answers its item's owner and no ids.
-ProError selection_asmcomppath_get(ProSelection s, ProAsmcomppath *out) {
-    if (auto st = enter("ProSelectionAsmcomppathGet", [&] { return CallArgs{selection(s)}; }))
+ProError selection_asmcomppath_get(ProSelection s, ProAsmcomppath *result) {
+    if (auto st = enter("ProSelectionAsmcomppathGet", [&] {
+            return CallArgs{selection(s), out(result)};
+        }))
         return *st;
-    if (!s || !out) return PRO_TK_BAD_INPUTS;
+    if (!s || !result) return PRO_TK_BAD_INPUTS;
     const Selection *found = served().selections().find(s);
     if (!found) return PRO_TK_INVALID_HANDLE;
-    path_to_record(found->effective_path(), out);
+    path_to_record(found->effective_path(), result);
     return PRO_TK_NO_ERROR;
 }
 
-ProError selection_modelitem_get(ProSelection s, ProModelitem *out) {
-    if (auto st = enter("ProSelectionModelitemGet", [&] { return CallArgs{selection(s)}; }))
+ProError selection_modelitem_get(ProSelection s, ProModelitem *result) {
+    if (auto st = enter("ProSelectionModelitemGet", [&] {
+            return CallArgs{selection(s), out(result)};
+        }))
         return *st;
-    if (!s || !out) return PRO_TK_BAD_INPUTS;
+    if (!s || !result) return PRO_TK_BAD_INPUTS;
     const Selection *found = served().selections().find(s);
     if (!found) return PRO_TK_INVALID_HANDLE;
-    *out = found->item;
+    *result = found->item;
     return PRO_TK_NO_ERROR;
 }
 

@@ -22,6 +22,24 @@ std::size_t CallLog::count(const std::string &function) const {
     return n;
 }
 
+std::string CallLog::callback(const void *address) {
+    if (!address) return "null";
+    std::size_t n = 0;
+    while (n < callbacks_.size() && callbacks_[n] != address) n++;
+    if (n == callbacks_.size()) callbacks_.push_back(address);
+    return "fn#" + std::to_string(n + 1);
+}
+
+void CallLog::name_dir(std::string dir, std::string placeholder) {
+    dir_ = std::move(dir);
+    dir_placeholder_ = std::move(placeholder);
+}
+
+std::string CallLog::directory(const std::string &text) const {
+    if (dir_.empty() || text.compare(0, dir_.size(), dir_) != 0) return text;
+    return dir_placeholder_ + text.substr(dir_.size());
+}
+
 FaultPlan::Function &FaultPlan::function(std::string_view name) {
     auto it = functions_.find(name);
     if (it == functions_.end()) it = functions_.emplace(std::string(name), Function{}).first;

@@ -26,10 +26,18 @@ namespace host {
 // The arguments of a call that matter, as text (UTF-8).
 using CallArgs = std::vector<std::string>;
 
+// What a call hands the host, as text: its arguments and, for a call that
+// hands over a whole element tree, that tree one line an element.
+struct CallText {
+    CallArgs args;
+    std::vector<std::string> tree;
+};
+
 struct CallRecord {
     std::string function;
-    std::vector<std::string> args;     // the arguments that matter, as text (UTF-8)
+    std::vector<std::string> args;     // the arguments, as text (UTF-8)
     std::optional<ProError> faulted;   // the status the fault plan answered instead
+    std::vector<std::string> tree;     // the element tree handed over, if any
 };
 
 class CallLog {
@@ -42,16 +50,32 @@ public:
     }
 
     void append(CallRecord record) { records_.push_back(std::move(record)); }
+
+    // A callback handed to the host as the log shows it: "fn#1", "fn#2", ...
+    // numbered in the order the log first meets each address, so that two
+    // arguments naming the same function read alike (clear() numbers afresh);
+    // "null" for none.
+    std::string callback(const void *address);
+    // Directory arguments that begin with dir are written with placeholder in
+    // its place, so that the log does not depend on where the add-in lies.
+    void name_dir(std::string dir, std::string placeholder);
+    std::string directory(const std::string &text) const;
+
     const std::vector<CallRecord> &records() const { return records_; }
     // The argument lists of every call of one function, in call order.
     std::vector<std::vector<std::string>> calls(const std::string &function) const;
     // The names of the functions called, in call order.
     std::vector<std::string> functions() const;
     std::size_t count(const std::string &function) const;
-    void clear() { records_ = {}; }
+    void clear() {
+        records_ = {};
+        callbacks_ = {};
+    }
 
 private:
     std::vector<CallRecord> records_;
+    std::vector<const void *> callbacks_;   // by number, from 1
+    std::string dir_, dir_placeholder_;
     bool keeping_ = true;
 };
 
@@ -114,16 +138,22 @@ public:
     CallLog &log() { return log_; }
 
     // Counts the call for the fault plan and, while the log is kept, logs it
-    // with the arguments that args() answers; answers the status to return
-    // instead of doing the work.
+    // with what args() answers (a CallArgs, or a CallText with a tree);
+    // answers the status to return instead of doing the work.
     template <class Args>
     std::optional<ProError> enter(const char *function, const Args &args) {
         std::optional<ProError> status = faults_.on_call(function);
-        if (log_.keeping()) log_.append({function, args(), status});
+        if (log_.keeping()) {
+            CallText text = as_text(args());
+            log_.append({function, std::move(text.args), status, std::move(text.tree)});
+        }
         return status;
     }
 
 private:
+    static CallText as_text(CallArgs args) { return {std::move(args), {}}; }
+    static CallText as_text(CallText text) { return text; }
+
     FaultPlan faults_;
     CallLog log_;
 };

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "encoding.h"
+#include "host.h"
 #include "host_platform.h"
 
 namespace host {
@@ -123,6 +124,8 @@ std::unique_ptr<Addin> Addin::start(AddinEntries entries, const std::string &add
 ProError Addin::run_initialize(const std::string &addin_dir, const HostSettings &settings,
                                ProHostResolveFn resolve, std::string *error) {
     addin_dir_ = addin_dir;
+    // The log writes the add-in's directories as ADDIN/..., the same wherever it lies.
+    if (Host *h = Host::current()) h->log().name_dir(addin_dir, "ADDIN");
     arg_strings_ = settings.argv;
     argv_.clear();
     for (std::string &a : arg_strings_) argv_.push_back(a.data());

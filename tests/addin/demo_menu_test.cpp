@@ -15,9 +15,12 @@ using Args = std::vector<std::vector<std::string>>;
 
 const std::vector<std::string> assembly_commands = {"名前設定.", "四捨五入.", "拘束配置."};
 
+// A string argument as the call log writes it.
+std::string quoted(const std::string &s) { return '"' + s + '"'; }
+
 Args on_demo_menu(const std::vector<std::string> &buttons) {
     Args args;
-    for (const std::string &b : buttons) args.push_back({"demo", b});
+    for (const std::string &b : buttons) args.push_back({quoted("demo"), quoted(b)});
     return args;
 }
 
@@ -129,7 +132,8 @@ TEST_F(DemoMenu, with_an_assembly_its_three_commands_are_switched_on_in_order) {
 
     EXPECT_EQ(log().calls("ProMenuFileRegister").size(), 1u);
     EXPECT_EQ(bound_buttons(log()),
-              (std::vector<std::string>{"demo", "名前設定.", "四捨五入.", "拘束配置.", "QUIT"}));
+              (std::vector<std::string>{quoted("demo"), quoted("名前設定."), quoted("四捨五入."),
+                                        quoted("拘束配置."), quoted("QUIT")}));
     EXPECT_EQ(log().calls("ProMenubuttonActivate"), on_demo_menu(assembly_commands));
     EXPECT_EQ(log().count("ProMenubuttonDeactivate"), 0u);
     EXPECT_EQ(host_.menus().printed(),

@@ -27,8 +27,8 @@ TEST_F(MessageOutput, a_fixed_text_goes_through_the_key_str_unchanged) {
     auto calls = log().calls("ProMessageDisplay");
     ASSERT_EQ(calls.size(), 1u);
     ASSERT_GE(calls[0].size(), 3u);
-    EXPECT_EQ(calls[0][1], "demo_msg.txt");
-    EXPECT_EQ(calls[0][2], "str");
+    EXPECT_EQ(calls[0][1], "L\"demo_msg.txt\"");
+    EXPECT_EQ(calls[0][2], "\"str\"");
 }
 
 TEST_F(MessageOutput, a_formatted_text_is_shown_as_formatted) {

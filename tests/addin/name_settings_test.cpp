@@ -82,7 +82,7 @@ TEST_F(NameSettings, each_prompt_shows_its_current_value_and_asks_for_32_charact
                                                "ProMessageDisplay", "ProMessageStringRead",
                                                "ProMessageDisplay", "ProMessageStringRead"}));
     EXPECT_EQ(log().calls("ProMessageStringRead"),
-              (std::vector<std::vector<std::string>>(4, {"32"})));
+              (std::vector<std::vector<std::string>>(4, {"32", "out"})));
 }
 
 struct Entries {
@@ -310,7 +310,7 @@ TEST_F(NameSettings, the_prompt_asks_for_no_more_than_its_read_buffer_holds) {
     host_.queue({"type " + std::string(400, 'q')});
     EXPECT_EQ(prompt_wstring_with_default(dst.data(), nullptr, 1000), 1);
     EXPECT_EQ(log().calls("ProMessageStringRead"),
-              (std::vector<std::vector<std::string>>{{"259"}}));
+              (std::vector<std::vector<std::string>>{{"259", "out"}}));
     const std::u16string taken = host::wide_string(dst.data());
     EXPECT_LE(taken.size(), 259u);
     EXPECT_EQ(taken.find_first_not_of(u'q'), std::u16string::npos);

@@ -73,23 +73,25 @@ TEST_F(RoundingMenu, binds_the_six_buttons_of_demo1_in_order_and_runs_it_nested)
     expect_no_session_error();
 
     EXPECT_EQ(log().calls("ProMenuFileRegister").back(),
-              (std::vector<std::string>{DEMO_ADDIN_DIR "/text/japanese/menus", "demo1",
-                                        "demo1.mnu"}));
+              (std::vector<std::string>{"\"ADDIN/text/japanese/menus\"", "\"demo1\"",
+                                        "\"demo1.mnu\"", "out"}));
     std::vector<std::vector<std::string>> demo1_bindings;
     for (const auto &args : log().calls("ProMenubuttonActionSet"))
-        if (args.at(0) == "demo1") demo1_bindings.push_back(args);
+        if (args.at(0) == "\"demo1\"") demo1_bindings.push_back(args);
     EXPECT_EQ(demo1_bindings, (std::vector<std::vector<std::string>>{
-                                  {"demo1", "小数点第一位.", "set", "1"},
-                                  {"demo1", "小数点第二位.", "set", "2"},
-                                  {"demo1", "小数点第三位.", "set", "3"},
-                                  {"demo1", "四捨五入なし.", "set", "0"},
-                                  {"demo1", "Quit", "set", "0"},
-                                  {"demo1", "demo", "set", "0"},
+                                  // fn#5 the choice, fn#1 ProMenuDelete as in demo,
+                                  // fn#6 ProMenuHold
+                                  {"\"demo1\"", "\"小数点第一位.\"", "fn#5", "null", "1"},
+                                  {"\"demo1\"", "\"小数点第二位.\"", "fn#5", "null", "2"},
+                                  {"\"demo1\"", "\"小数点第三位.\"", "fn#5", "null", "3"},
+                                  {"\"demo1\"", "\"四捨五入なし.\"", "fn#5", "null", "0"},
+                                  {"\"demo1\"", "\"Quit\"", "fn#1", "null", "0"},
+                                  {"\"demo1\"", "\"demo\"", "fn#6", "null", "0"},
                               }));
-    EXPECT_EQ(log().calls("ProMenuCreate").back(), (std::vector<std::string>{"0", "demo1"}));
+    EXPECT_EQ(log().calls("ProMenuCreate").back(), (std::vector<std::string>{"0", "\"demo1\"", "out"}));
     // Both menus are processed through the empty menu name.
     EXPECT_EQ(log().calls("ProMenuProcess"),
-              (std::vector<std::vector<std::string>>{{""}, {""}}));
+              (std::vector<std::vector<std::string>>{{"\"\"", "out"}, {"\"\"", "out"}}));
     // The menu file holds the five buttons and "demo".
     EXPECT_EQ(host_.menus().printed(),
               (std::vector<std::string>{

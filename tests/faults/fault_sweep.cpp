@@ -9,6 +9,7 @@
 
 #include "addin_host.h"
 #include "api.h"
+#include "api_text.h"
 #include "elements.h"
 
 namespace faults {
@@ -94,13 +95,14 @@ void release_refused(host::Host &host, const host::CallRecord &call) {
             if (elements.describe(handle) == text) elements.elempath_free(&handle);
         }
     } else if (call.function == "ProSelectionFree") {
-        long serial = serial_in(text, "selection#");
+        // "selection#3 (what it names)": the serial is the first word's.
+        long serial = serial_in(text.substr(0, text.find(' ')), "selection#");
         if (serial < 0) return;
         ProSelection probe = host.selections().add(host::Selection{});
         ProSelection handle = handle_like(
             probe, serial_in(host.selections().describe(probe), "selection#"), serial);
         host.selections().free(probe);
-        if (host.selections().describe(handle) == text) host.selections().free(handle);
+        if (host::logtext::selection(handle) == text) host.selections().free(handle);
     }
 }
 

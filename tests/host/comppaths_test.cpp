@@ -140,7 +140,7 @@ TEST_F(ComponentPaths, a_path_that_does_not_walk_gives_no_transform) {
     ProMatrix m;
     EXPECT_EQ(entry.ProAsmcomppathTrfGet(nullptr, 1, m), PRO_TK_BAD_INPUTS);
     EXPECT_EQ(host_.log().calls("ProAsmcomppathTrfGet")[1],
-              (std::vector<std::string>{"path TOP/12/6", "1"}));
+              (std::vector<std::string>{"path TOP/12/6", "1", "out"}));
 }
 
 }  // namespace

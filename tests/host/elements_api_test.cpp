@@ -688,17 +688,17 @@ TEST_F(ElementsApi, call_log_records_each_call_with_its_arguments) {
     entry.ProElempathFree(&p);
 
     const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
-        {"ProElementAlloc", {"386"}},
-        {"ProElementAlloc", {"387"}},
+        {"ProElementAlloc", {"386", "out"}},
+        {"ProElementAlloc", {"387", "out"}},
         {"ProElemtreeElementAdd", {"elem#1", "null", "elem#2"}},
-        {"ProValueAlloc", {}},
+        {"ProValueAlloc", {"out"}},
         {"ProValueDataSet", {"value#1", "int -3"}},
         {"ProElementValueSet", {"elem#2", "value#1"}},
-        {"ProElempathAlloc", {}},
+        {"ProElempathAlloc", {"out"}},
         {"ProElempathDataSet", {"path#1", "2", "387/2:0"}},
-        {"ProElemtreeElementGet", {"elem#1", "path#1"}},
+        {"ProElemtreeElementGet", {"elem#1", "path#1", "out"}},
         {"ProElementFree", {"elem#1"}},
-        {"ProElementValueGet", {"elem#1 (stale)"}},
+        {"ProElementValueGet", {"elem#1 (stale)", "out"}},
         {"ProElempathFree", {"path#1"}},
     };
     const auto &records = host.log().records();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "api.h"
+#include "api_text.h"
 #include "host.h"
 #include "host_entries.h"
 #include "protk_host.h"
@@ -83,7 +84,7 @@ TEST(FaultPlan, the_nth_call_answers_the_fault_without_doing_its_work) {
     // Every call is logged, the faulted one with the status it answered.
     const auto &records = h.log().records();
     ASSERT_EQ(records.size(), 3u);
-    EXPECT_EQ(records[1].args[0], "two");
+    EXPECT_EQ(records[1].args[0], "\"two\"");
     EXPECT_EQ(records[1].faulted, PRO_TK_GENERAL_ERROR);
     EXPECT_FALSE(records[2].faulted);
 }
@@ -117,7 +118,59 @@ TEST(Gate, arguments_are_logged_as_utf8_text) {
     entry.ProMenubuttonActivate("demo", "\xB9\xB4\xC2\xAB\xC7\xDB\xC3\xD6.");   // 拘束配置. in EUC-JP
     entry.ProMenubuttonActivate(nullptr, nullptr);
     EXPECT_EQ(h.log().calls("ProMenubuttonActivate"),
-              (std::vector<std::vector<std::string>>{{"demo", "拘束配置."}, {"(null)", "(null)"}}));
+              (std::vector<std::vector<std::string>>{{"\"demo\"", "\"拘束配置.\""}, {"null", "null"}}));
+}
+
+// The text forms that the expected logs are written in: they must not depend
+// on addresses, the build directory or the order of earlier sessions.
+int first_action(ProAppData, int) { return 1; }
+int second_action(ProAppData, int) { return 2; }
+
+TEST(Gate, arguments_are_written_in_forms_that_read_the_same_in_every_run) {
+    host::Host h;
+    h.log().name_dir("/some/build/addin", "ADDIN");
+    const HostEntries entry;
+    const auto set_action = entry.ProMenubuttonActionSet;
+    const auto file_register = entry.ProMenuFileRegister;
+    int data = 0, id = 0;
+    set_action("m", "a", second_action, nullptr, 1);
+    set_action("m", "b", first_action, &data, 2);
+    set_action("m", "c", second_action, nullptr, 3);
+    set_action("m", "d", nullptr, nullptr, 4);
+    file_register("/some/build/addin/text/menus", "say \"x\"\n", "/elsewhere/m.mnu", &id);
+    file_register(nullptr, "m", "m.mnu", nullptr);
+    EXPECT_EQ(h.log().calls("ProMenubuttonActionSet"),
+              (std::vector<std::vector<std::string>>{
+                  // callbacks numbered in the order the log meets them, app data
+                  // as set or null
+                  {"\"m\"", "\"a\"", "fn#1", "null", "1"},
+                  {"\"m\"", "\"b\"", "fn#2", "set", "2"},
+                  {"\"m\"", "\"c\"", "fn#1", "null", "3"},
+                  {"\"m\"", "\"d\"", "null", "null", "4"}}));
+    EXPECT_EQ(h.log().calls("ProMenuFileRegister"),
+              (std::vector<std::vector<std::string>>{
+                  // the add-in's directory named, quotes and line ends escaped,
+                  // an out-pointer as out or null
+                  {"\"ADDIN/text/menus\"", "\"say \\\"x\\\"\\n\"", "\"/elsewhere/m.mnu\"", "out"},
+                  {"null", "\"m\"", "\"m.mnu\"", "null"}}));
+
+    // A cleared log numbers its callbacks afresh.
+    h.log().clear();
+    set_action("m", "b", first_action, nullptr, 0);
+    EXPECT_EQ(h.log().calls("ProMenubuttonActionSet")[0][2], "fn#1");
+}
+
+TEST(Gate, a_double_is_written_in_its_shortest_form_that_reads_back_the_same) {
+    host::Host h;
+    const struct {
+        double d;
+        const char *text;
+    } cases[] = {{120.0, "120"}, {-45.0, "-45"}, {0.1, "0.1"}, {0.1 + 0.2, "0.30000000000000004"},
+                 {-0.0, "-0"}, {1e-300, "1e-300"}, {9.999999999967523, "9.999999999967523"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(host::logtext::real(c.d), c.text);
+    }
 }
 
 TEST(Gate, a_log_not_kept_writes_out_no_arguments_while_faults_still_count_and_fire) {
@@ -214,7 +267,7 @@ TEST(BadArguments, are_refused_with_a_status) {
         EXPECT_EQ(c.call(), c.status);
     }
     EXPECT_EQ(h.log().calls("ProSolidFeatVisit").back(),
-              (std::vector<std::string>{"unknown model 0xdead0000", "null", "null"}));
+              (std::vector<std::string>{"unknown model 0xdead0000", "null", "null", "null"}));
 }
 
 TEST(Startup, toolkit_version_is_kept_and_answered_as_the_host_is_set) {

@@ -40,7 +40,7 @@ TEST_F(ModelItems, a_model_is_found_by_name_without_regard_to_case_and_by_its_ty
         EXPECT_EQ(out, c.found ? *c.found : kUntouched);
     }
     EXPECT_EQ(entry.ProMdlInit(u"LAYOUT", PRO_MDL_PART, nullptr), PRO_TK_BAD_INPUTS);
-    EXPECT_EQ(host_.log().calls("ProMdlInit")[1], (std::vector<std::string>{"layout", "2"}));
+    EXPECT_EQ(host_.log().calls("ProMdlInit")[1], (std::vector<std::string>{"L\"layout\"", "2", "out"}));
 }
 
 TEST_F(ModelItems, names_fill_at_most_31_characters_and_the_terminator) {

@@ -512,7 +512,7 @@ TEST(ModelFunctions, type_of_a_known_model_and_bad_inputs_for_anything_else) {
     }
     ProMdl again = h.models().add("A", PRO_MDL_PART);
     EXPECT_EQ(entry.ProMdlTypeGet(again, nullptr), PRO_TK_BAD_INPUTS);
-    EXPECT_EQ(h.log().calls("ProMdlTypeGet").back(), std::vector<std::string>{"A"});
+    EXPECT_EQ(h.log().calls("ProMdlTypeGet").back(), (std::vector<std::string>{"A", "null"}));
 }
 
 }  // namespace

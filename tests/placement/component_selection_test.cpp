@@ -78,7 +78,7 @@ TEST_F(ComponentSelection, picks_give_the_component_feature_in_the_top_assembly)
     }
     // The host was handed the option, one pick at most and the filter.
     ASSERT_FALSE(log().calls("ProSelect").empty());
-    EXPECT_EQ(log().calls("ProSelect")[0][0], "prt_or_asm");
+    EXPECT_EQ(log().calls("ProSelect")[0][0], "\"prt_or_asm\"");
     EXPECT_EQ(log().calls("ProSelect")[0][1], "1");
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <array>
+#include <charconv>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,10 +44,11 @@ std::vector<std::pair<std::string, std::string>> offset_pairs(const host::CallLo
     return pairs;
 }
 
+// A double as the log writes it: its shortest form that reads back the same.
 std::string as_logged(double d) {
     char text[40];
-    std::snprintf(text, sizeof text, "double %.17g", d);
-    return text;
+    std::to_chars_result end = std::to_chars(text, text + sizeof text, d);
+    return "double " + std::string(text, end.ptr);
 }
 
 class OffsetCsys : public PlacementTest {
@@ -148,8 +150,9 @@ TEST_F(OffsetCsys, the_tree_holds_the_templates_rows_in_order) {
     ASSERT_EQ(rows.size(), 29u);
     EXPECT_EQ(rows[0].second, "");
     EXPECT_EQ(rows[1].second, "int 979");
-    EXPECT_EQ(rows[2].second, "wstring");
-    EXPECT_EQ(rows[5].second, "selection");
+    EXPECT_EQ(rows[2].second, "wstring null");
+    EXPECT_EQ(rows[5].second,
+              "selection selection#1 (item type 25 id 1 of LAYOUT, no path)");
     EXPECT_EQ(rows[6].second, "int 0");
     EXPECT_EQ(rows[26].second, "int 0");
     EXPECT_EQ(rows[27].second, "int 1");
