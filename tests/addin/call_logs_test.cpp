@@ -5,7 +5,6 @@
 
 #include "addin_host.h"
 #include "expected_log.h"
-#include "settings_reset.h"
 
 namespace {
 
@@ -18,7 +17,7 @@ TEST(StartupLog, puts_the_menu_the_command_and_the_push_button_on_the_menu_bar) 
     h.unload_addin();
 }
 
-class CommandLogs : public SettingsResetTest {
+class CommandLogs : public AddinHostTest {
 protected:
     void expect_log(const char *file) {
         EXPECT_FALSE(host_.session_error()) << host_.session_error().value_or("");

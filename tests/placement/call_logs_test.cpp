@@ -7,11 +7,10 @@
 #include "addin_host.h"
 #include "expected_log.h"
 #include "offset_csys.h"
-#include "settings_reset.h"
 
 namespace {
 
-class PlacementLogs : public SettingsResetTest {
+class PlacementLogs : public AddinHostTest {
 protected:
     void expect_log(const char *file) {
         EXPECT_FALSE(host_.session_error()) << host_.session_error().value_or("");
@@ -39,7 +38,7 @@ struct Alternative {
     const char *log;
 };
 
-class AlternativeCsysLogs : public SettingsResetTest,
+class AlternativeCsysLogs : public AddinHostTest,
                             public testing::WithParamInterface<Alternative> {};
 
 TEST_P(AlternativeCsysLogs, carry_the_offsets_as_given_to_the_model_of_the_mode) {

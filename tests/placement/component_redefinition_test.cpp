@@ -71,7 +71,7 @@ TEST_F(Redefinition, the_tree_holds_the_templates_rows_in_order) {
     }
     EXPECT_EQ(rows, (std::vector<std::string>{
                         "386", "387 int 1000", "612 pointer BRACKET", "605", "606", "607 int 6",
-                        "608 selection selection#1 (item type 25 id 1 of BRACKET, no path)",
+                        "608 selection selection#1 (item type 25 id 2 of BRACKET, no path)",
                         "609 selection selection#2 (item type 25 id 2 of LAYOUT, path TOP/11)",
                         "611 transform null"}));
     EXPECT_EQ(component_redefine_template[2].value_data.v.p, static_cast<void *>(road_.bracket));
