@@ -14,7 +14,8 @@ void narrow_copy_bounded(char *dst, size_t dst_size, const ProWchar *src);
  * be replaced in the conversion. */
 int wide_converts_whole(const ProWchar *text);
 
-/* 0 when a and b are equal apart from the case of a-z, non-zero otherwise. */
+/* 0 when a and b are equal apart from the case of a-z, non-zero otherwise.
+ * Only a-z are folded, whatever the process's locale. */
 int compare_nocase(const char *a, const char *b);
 
 /* compare_nocase on the narrow forms of two wide names. */

@@ -39,7 +39,9 @@ ProError find_layout_component(ProAssembly assembly, LayoutSearchRecord *record)
  * on the coordinate system new_csys_name of the layout part. Returns 0; -1
  * when the layout part is not found, -4 when either coordinate system is not,
  * each with its message; or the status of the host, the build or the
- * redefinition, without message. */
+ * redefinition, without message. Both coordinate systems are found by name
+ * apart from case (find_csys_by_name); the tree and both selections it makes
+ * are freed on every path. */
 ProError constrain_component_to_csys(ProAssembly assembly, const ProWchar *new_csys_name,
                                      const ProWchar *component_csys_name,
                                      ProModelitem *component);

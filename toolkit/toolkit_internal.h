@@ -14,6 +14,15 @@
 // The add-in library's two exports (startup.cpp). An ELF library exports
 // what is marked with default visibility; a Windows DLL exports what its
 // module-definition file (demo.def) lists.
+//
+// user_initialize_plus runs the start-up, each step only after the earlier
+// ones succeeded: store the record; check the host's release and build
+// against the toolkit's own (PRO_TK_INCOMPATIBLE for an older host); bind the
+// function table by name, once; derive the text directories; hand the host
+// the toolkit's version (ProToolkitVersionSet); call user_initialize, whose
+// non-zero answer is handed back unchanged. A failing step answers its status
+// with a one-line reason in the record and leaves the toolkit as before
+// start-up. user_terminate_plus calls user_terminate and resets the toolkit.
 #if defined(_WIN32)
 #define PROTK_EXPORT
 #else

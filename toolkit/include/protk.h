@@ -204,7 +204,9 @@ void user_terminate(void);
  * Destination first; both convert up to the source's terminator and return
  * the destination (null for a null destination). The caller sizes the
  * destination. A character that cannot be converted comes back as a
- * replacement character. */
+ * replacement character: U+FFFD in a wide string, '?' in a narrow one. The
+ * narrow encoding is EUC-JP whatever the host's language, since the add-in's
+ * own texts are EUC-JP; the language only chooses the text directory. */
 ProWchar *wide_from_narrow(ProWchar *dst, const char *src);
 char     *narrow_from_wide(char *dst, const ProWchar *src);
 
@@ -226,6 +228,9 @@ ProError ProMenubarmenuPushbuttonAdd(const char *parent_menu, const char *name,
 /* mode menus */
 ProError ProMenuFileRegister(const char *menu_name, const char *file_name,
                              int *menu_id);
+/* The toolkit's own ProMenuDelete and ProMenuHold may be bound as button
+ * actions: the host is then handed actions of the button-action type that
+ * call them, so nothing is ever called through a mismatched type. */
 ProError ProMenubuttonActionSet(const char *menu_name, const char *button_name,
                                 ProMenubuttonAction action, ProAppData app_data,
                                 int app_int);
