@@ -28,16 +28,12 @@ static const char *const assembly_commands[] = {
     "拘束配置.",
 };
 
-/* The command is available whatever the host asks. */
 uiCmdAccessState demo_access_available(uiCmdAccessMode mode)
 {
     (void)mode;
     return ACCESS_AVAILABLE;
 }
 
-/* Opens the mode menu "demo" and runs it until "QUIT" or "demo" closes it.
- * Its three commands are enabled only when the current model is an assembly.
- * Returns 0; what the host answers is not looked at. */
 int demo_menu_run(uiCmdCmdId command, uiCmdValue *value, void *data)
 {
     ProMdl model = NULL;                /* the placement command works on it */

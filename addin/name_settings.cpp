@@ -93,10 +93,6 @@ static void store_name(char *setting, const ProWchar *name)
     memcpy(setting, narrow, length);
 }
 
-/* Asks for the four names in turn; an entry that brings no text, one too
- * long for its field or one with a character that EUC-JP lacks keeps that
- * name. Every name is stored upper-cased at the
- * end of its own prompt. Returns PRO_TK_NO_ERROR in every case. */
 int name_settings_run(ProAppData app_data, int app_int)
 {
     ProWchar name[NAME_BUFFER_CHARS];

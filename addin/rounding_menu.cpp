@@ -37,10 +37,6 @@ int rounding_menu_pick(ProAppData app_data, int app_int)
     return 0;
 }
 
-/* Shows "demo1" and runs it until a choice, "Quit" or the host closes it.
- * A choice of 0 to 3 rebuilds rounding_scale from 0.1 (0.1, 1.0, 10.0 or
- * 100.0) and reports it; anything else changes nothing and shows nothing.
- * Returns 0; what the host answers is not looked at. */
 int rounding_menu_run(ProAppData app_data, int app_int)
 {
     int menu_id = 0;

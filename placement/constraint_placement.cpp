@@ -8,9 +8,6 @@
 #include "offset_csys.h"
 #include "placement_reading.h"
 
-/* app_data is the address of the top assembly's handle. Returns 0 when the
- * command ran to its end (also for a component that is not packaged), else
- * the first failing status of its steps. */
 int constraint_placement_run(ProAppData app_data, int app_int)
 {
     ProMdl assembly = *(ProMdl *)app_data;
