@@ -1,16 +1,23 @@
-// A small assembly in a stand-in host, for the tests of the model, selection
-// and feature functions:
+// The host's default model with a few features more, for the tests of the
+// model, selection and feature functions ("+" marks what the fixture adds or
+// changes):
 //
-//   TOP (assembly)    1 csys ACS0 (identity)
-//                    10 component LAYOUT, constrained (turned 90 about Z, moved)
-//                    11 component BRACKET, packaged (turned 10/20/30, moved)
-//                    12 component SUB, constrained (turned 45 about Z, moved)
-//                    13 component BRACKET, packaged (moved)
-//                    14 feature of type 917 "DATUM"
-//   LAYOUT (part)     1 csys CS0 (identity), 2 csys REF (turned, moved)
-//   BRACKET (part)    1 csys CS0 (turned 90 about Y, moved), 2 feature without a name
-//   SUB (assembly)    1 csys ACS0, 5 component BOLT (turned 30 about X, moved)
-//   BOLT (part)       1 csys CS0 (identity)
+//   TOP (assembly)    11 component LAYOUT "LAYOUT", constrained, at the origin
+//                     12 component BRACKET "BRACKET", packaged, turned 10/20/30, moved
+//                     13 component SUB "SUB", constrained, moved; + turned 45 about Z
+//                   + 15 component BRACKET without a name, packaged, moved
+//                   + 16 feature of type 917 "DATUM"
+//                   +  1 csys ACS0 (identity): the last feature, so that the
+//                        model's order is not the order of its ids
+//   LAYOUT (part)      1 csys CS0 (identity)
+//                   +  2 csys REF (turned, moved)
+//   BRACKET (part)     2 csys CS0 (identity)
+//   SUB (assembly)     3 csys CS0 (identity)
+//                     14 component BOLT "BOLT", constrained, moved; + turned 30 about X
+//   BOLT (part)        4 csys CS0 (identity)
+//
+// SUB and BOLT are turned so that the transform of the path down to BOLT
+// depends on the order of the placements along it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +25,7 @@
 #include <cmath>
 #include <string>
 
+#include "addin_host.h"
 #include "frames.h"
 #include "host.h"
 #include "host_entries.h"
@@ -42,25 +50,20 @@ public:   // open to the case tables of the tests
         using host::component_feature;
         using host::csys_feature;
         using host::frame_from_offsets;
-        bolt_ = models_.add("BOLT", PRO_MDL_PART);
-        models_.add_feature(bolt_, csys_feature(1, "CS0"));
-        sub_ = models_.add("SUB", PRO_MDL_ASSEMBLY);
-        models_.add_feature(sub_, csys_feature(1, "ACS0"));
-        models_.add_feature(sub_, component_feature(5, bolt_, frame_from_offsets(30, 0, 0, 0, 0, 10), true));
-        layout_ = models_.add("LAYOUT", PRO_MDL_PART);
-        models_.add_feature(layout_, csys_feature(1, "CS0"));
-        models_.add_feature(layout_, csys_feature(2, "REF", frame_from_offsets(0, 0, 30, 1, 2, 3)));
-        bracket_ = models_.add("BRACKET", PRO_MDL_PART);
-        models_.add_feature(bracket_, csys_feature(1, "CS0", frame_from_offsets(0, 90, 0, 5, 5, 5)));
-        models_.add_feature(bracket_, other(2, 917, ""));
-        top_ = models_.add("TOP", PRO_MDL_ASSEMBLY);
+        models_ = default_model();
+        top_ = models_.find("TOP");
+        layout_ = models_.find("LAYOUT");
+        bracket_ = models_.find("BRACKET");
+        sub_ = models_.find("SUB");
+        bolt_ = models_.find("BOLT");
+        ASSERT_TRUE(top_ && layout_ && bracket_ && sub_ && bolt_);
+        ASSERT_EQ(models_.current(), top_);
+        models_.add_feature(top_, component_feature(15, bracket_, frame_from_offsets(0, 0, 0, -50, 0, 0), false));
+        models_.add_feature(top_, other(16, 917, "DATUM"));
         models_.add_feature(top_, csys_feature(1, "ACS0"));
-        models_.add_feature(top_, component_feature(10, layout_, frame_from_offsets(0, 0, 90, 5, 0, 0), true));
-        models_.add_feature(top_, component_feature(11, bracket_, frame_from_offsets(10, 20, 30, 100, 50, 25), false));
-        models_.add_feature(top_, component_feature(12, sub_, frame_from_offsets(0, 0, 45, 0, 200, 0), true));
-        models_.add_feature(top_, component_feature(13, bracket_, frame_from_offsets(0, 0, 0, -50, 0, 0), false));
-        models_.add_feature(top_, other(14, 917, "DATUM"));
-        models_.set_current(top_);
+        models_.add_feature(layout_, csys_feature(2, "REF", frame_from_offsets(0, 0, 30, 1, 2, 3)));
+        feature(top_, 13).placement = frame_from_offsets(0, 0, 45, 200, 0, 0);
+        feature(sub_, 14).placement = frame_from_offsets(30, 0, 0, 0, 0, 25);
     }
 
     // Every test gives back what it took.

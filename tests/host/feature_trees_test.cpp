@@ -96,6 +96,16 @@ public:   // the case tables change trees through the fixture
 
     std::vector<ProSelection> made_;
 
+    // LAYOUT turned and moved off the origin, so that a frame seen through
+    // its component differs from the frame in LAYOUT; BRACKET's CS0 turned
+    // and moved, so that putting it onto a target moves the component.
+    void SetUp() override {
+        AssemblyTest::SetUp();
+        if (HasFatalFailure()) return;
+        feature(top_, 11).placement = host::frame_from_offsets(0, 0, 90, 5, 0, 0);
+        feature(bracket_, 2).frame = host::frame_from_offsets(0, 90, 0, 5, 5, 5);
+    }
+
     void TearDown() override {
         for (ProSelection &s : made_)
             if (s) entry.ProSelectionFree(&s);
@@ -173,25 +183,25 @@ std::string shape(const ElementNode &n) {
 }
 
 TEST_F(FeatureTrees, a_packaged_component_tree_has_no_constraints_and_a_copy_of_its_placement) {
-    ElementNode packaged = tree_of({PRO_FEATURE, 11, top_});
+    ElementNode packaged = tree_of({PRO_FEATURE, 12, top_});
     EXPECT_EQ(shape(packaged), "386[387=1000,612=t3,611=t7]");
     EXPECT_EQ(at(packaged, {612})->value->v.p, static_cast<void *>(bracket_));
     // The tree is freed by now: compare with a fresh one while it lives.
-    ProFeature bracket{PRO_FEATURE, 11, top_};
+    ProFeature bracket{PRO_FEATURE, 12, top_};
     ProElement root = nullptr;
     ASSERT_EQ(entry.ProFeatureElemtreeCreate(&bracket, &root), PRO_TK_NO_ERROR);
     ElementNode live = *host_.elements().snapshot(root);
     double (*t)[4] = at(live, {611})->value->v.t;
     ASSERT_NE(t, nullptr);
     for (int i = 0; i < 4; i++)
-        for (int j = 0; j < 4; j++) EXPECT_EQ(t[i][j], feature(top_, 11).placement[i][j]);
+        for (int j = 0; j < 4; j++) EXPECT_EQ(t[i][j], feature(top_, 12).placement[i][j]);
     t[3][0] = 1e6;   // the tree's copy, not the model's placement
-    EXPECT_EQ(feature(top_, 11).placement[3][0], 100.0);
+    EXPECT_EQ(feature(top_, 12).placement[3][0], 120.0);
     EXPECT_EQ(entry.ProElementFree(&root), PRO_TK_NO_ERROR);
 
-    EXPECT_EQ(shape(tree_of({PRO_FEATURE, 10, top_})), "386[387=1000,612=t3,605,611=t7]");
+    EXPECT_EQ(shape(tree_of({PRO_FEATURE, 11, top_})), "386[387=1000,612=t3,605,611=t7]");
     EXPECT_EQ(shape(tree_of({PRO_FEATURE, 1, top_})), "386[387=979]");
-    EXPECT_EQ(shape(tree_of({PRO_FEATURE, 14, top_})), "386[387=917]");
+    EXPECT_EQ(shape(tree_of({PRO_FEATURE, 16, top_})), "386[387=917]");
 
     ProElement untouched = nullptr;
     ProFeature csys_item{PRO_CSYS, 1, top_}, missing{PRO_FEATURE, 99, top_};
@@ -287,8 +297,11 @@ TEST_F(FeatureTrees, new_names_skip_names_the_model_holds_whatever_their_case) {
 
 TEST_F(FeatureTrees, a_reference_through_a_path_from_the_receiving_model_is_placed_by_it) {
     // TOP receives a coordinate system offset from LAYOUT's REF, seen through
-    // the LAYOUT component.
-    ProAsmcomppath to_layout{top_, {10}, 1};
+    // the LAYOUT component. Moved 1 along REF's X axis ((cos 30, sin 30, 0) in
+    // LAYOUT) from REF's origin (1, 2, 3), its origin is (1 + sqrt 3 / 2, 2.5, 3)
+    // in LAYOUT; LAYOUT, turned 90 about Z and moved 5 along X, puts it at
+    // (2.5, 1 + sqrt 3 / 2, 3) in TOP.
+    ProAsmcomppath to_layout{top_, {11}, 1};
     ProSelection reference = csys_selection(layout_, 2, to_layout);
     const Offsets o{0, 0, 0, 1, 0, 0};
     ProFeature made{};
@@ -297,8 +310,11 @@ TEST_F(FeatureTrees, a_reference_through_a_path_from_the_receiving_model_is_plac
     EXPECT_EQ(made.owner, top_);
     EXPECT_TRUE(near_matrix(feature(top_, made.id).frame,
                             host::multiply(host::frame_from_offsets(0, 0, 0, 1, 0, 0),
-                                           in_top(layout_, 2, {10})),
+                                           in_top(layout_, 2, {11})),
                             1e-12));
+    const std::array<double, 3> origin{2.5, 1 + std::sqrt(3.0) / 2, 3};
+    for (int j = 0; j < 3; j++)
+        EXPECT_NEAR(feature(top_, made.id).frame[3][j], origin[std::size_t(j)], 1e-12) << j;
 }
 
 TEST_F(FeatureTrees, a_csys_tree_that_cannot_be_read_adds_nothing_and_says_which_element) {
@@ -333,13 +349,13 @@ TEST_F(FeatureTrees, a_csys_tree_that_cannot_be_read_adds_nothing_and_says_which
          PRO_TK_BAD_INPUTS, 2136},
         {"reference in another model",
          [](ElementNode &t, FeatureTrees &f) {
-             at(t, {2134, 2135, 2136})->value = host::selection_value(f.csys_selection(f.bracket_, 1));
+             at(t, {2134, 2135, 2136})->value = host::selection_value(f.csys_selection(f.bracket_, 2));
          },
          PRO_TK_BAD_INPUTS, 2136},
         {"reference through a path of another top",
          [](ElementNode &t, FeatureTrees &f) {
              at(t, {2134, 2135, 2136})->value =
-                 host::selection_value(f.csys_selection(f.layout_, 2, ProAsmcomppath{f.top_, {10}, 1}));
+                 host::selection_value(f.csys_selection(f.layout_, 2, ProAsmcomppath{f.top_, {11}, 1}));
          },
          PRO_TK_BAD_INPUTS, 2136},
         {"an offset without its kind", [](ElementNode &t, FeatureTrees &) { remove_at(t, {2137, 2138, 2140}); },
@@ -442,6 +458,9 @@ TEST_F(FeatureTrees, creation_refuses_arguments_that_name_no_model_or_tree) {
 }
 
 TEST_F(FeatureTrees, redefinition_puts_the_components_csys_onto_the_target) {
+    // TOP's ACS0 turned and moved: SUB, put onto it, stays off the identity,
+    // so that the cases after it depend on SUB's placement along their paths.
+    feature(top_, 1).frame = host::frame_from_offsets(0, 0, 60, 0, 100, 0);
     struct Case {
         const char *what;
         ProMdl model;                  // the component's model
@@ -453,11 +472,11 @@ TEST_F(FeatureTrees, redefinition_puts_the_components_csys_onto_the_target) {
         ProAsmcomppath target_path;
     };
     const Case cases[] = {
-        {"bracket onto layout REF", bracket_, 1, {}, 11, layout_, 2, {top_, {10}, 1}},
-        {"second bracket onto layout CS0", bracket_, 1, {}, 13, layout_, 1, {top_, {10}, 1}},
-        {"sub onto the top's own csys", sub_, 1, {}, 12, top_, 1, {top_, {}, 0}},
-        {"bolt in sub onto layout REF", bolt_, 1, {top_, {12}, 1}, 5, layout_, 2, {top_, {10}, 1}},
-        {"bracket onto the bolt in sub", bracket_, 1, {}, 11, bolt_, 1, {top_, {12, 5}, 2}},
+        {"bracket onto layout REF", bracket_, 2, {}, 12, layout_, 2, {top_, {11}, 1}},
+        {"second bracket onto layout CS0", bracket_, 2, {}, 15, layout_, 1, {top_, {11}, 1}},
+        {"sub onto the top's own csys", sub_, 3, {}, 13, top_, 1, {top_, {}, 0}},
+        {"bolt in sub onto layout REF", bolt_, 4, {top_, {13}, 1}, 14, layout_, 2, {top_, {11}, 1}},
+        {"bracket onto the bolt in sub", bracket_, 2, {}, 12, bolt_, 4, {top_, {13, 14}, 2}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -494,11 +513,11 @@ TEST_F(FeatureTrees, redefinition_puts_the_components_csys_onto_the_target) {
 // created where the component's own one sits, and the component redefined
 // onto it, leaves the component where it was.
 TEST_F(FeatureTrees, a_csys_made_at_the_component_and_a_redefinition_onto_it_leave_it_in_place) {
-    const Matrix before = feature(top_, 11).placement;
+    const Matrix before = feature(top_, 12).placement;
     // BRACKET's CS0 in LAYOUT's coordinates, as offsets from LAYOUT's CS0
-    // (identity): the frame is frame_from_offsets(0, 90, 0, 5, 5, 5) * P(11) *
-    // inv(P(10)); build it from offsets that the host turns into that frame.
-    Matrix wanted = host::multiply(in_top(bracket_, 1, {11}), host::rigid_inverse(feature(top_, 10).placement));
+    // (identity): the frame is frame_from_offsets(0, 90, 0, 5, 5, 5) * P(12) *
+    // inv(P(11)); build it from offsets that the host turns into that frame.
+    Matrix wanted = host::multiply(in_top(bracket_, 2, {12}), host::rigid_inverse(feature(top_, 11).placement));
     // Offsets of a frame: Ry from m[0][2] and the rest by the fixed-axis convention.
     double ry = std::asin(-wanted[0][2]);
     double rz = std::atan2(wanted[0][1], wanted[0][0]);
@@ -510,12 +529,12 @@ TEST_F(FeatureTrees, a_csys_made_at_the_component_and_a_redefinition_onto_it_lea
               PRO_TK_NO_ERROR);
     EXPECT_TRUE(near_matrix(feature(layout_, made.id).frame, wanted, 1e-9));
 
-    ProSelection own = csys_selection(bracket_, 1);
-    ProSelection target = csys_selection(layout_, made.id, ProAsmcomppath{top_, {10}, 1});
-    ASSERT_EQ(redefine_from(component_tree(bracket_, own, target), nullptr, {PRO_FEATURE, 11, top_}, nullptr),
+    ProSelection own = csys_selection(bracket_, 2);
+    ProSelection target = csys_selection(layout_, made.id, ProAsmcomppath{top_, {11}, 1});
+    ASSERT_EQ(redefine_from(component_tree(bracket_, own, target), nullptr, {PRO_FEATURE, 12, top_}, nullptr),
               PRO_TK_NO_ERROR);
-    EXPECT_TRUE(near_matrix(feature(top_, 11).placement, before, 1e-9));
-    EXPECT_TRUE(feature(top_, 11).constrained);
+    EXPECT_TRUE(near_matrix(feature(top_, 12).placement, before, 1e-9));
+    EXPECT_TRUE(feature(top_, 12).constrained);
 }
 
 TEST_F(FeatureTrees, a_component_tree_that_cannot_be_read_changes_nothing) {
@@ -553,19 +572,19 @@ TEST_F(FeatureTrees, a_component_tree_that_cannot_be_read_changes_nothing) {
         {"own csys through a path",
          [](ElementNode &t, FeatureTrees &f) {
              at(t, {605, 606, 608})->value =
-                 host::selection_value(f.csys_selection(f.bracket_, 1, ProAsmcomppath{f.top_, {11}, 1}));
+                 host::selection_value(f.csys_selection(f.bracket_, 2, ProAsmcomppath{f.top_, {12}, 1}));
          },
          PRO_TK_BAD_INPUTS, 608},
         {"own selection of a feature",
          [](ElementNode &t, FeatureTrees &f) {
-             at(t, {605, 606, 608})->value = host::selection_value(f.selection({PRO_FEATURE, 1, f.bracket_}));
+             at(t, {605, 606, 608})->value = host::selection_value(f.selection({PRO_FEATURE, 2, f.bracket_}));
          },
          PRO_TK_BAD_INPUTS, 608},
         {"no target", [](ElementNode &t, FeatureTrees &) { remove_at(t, {605, 606, 609}); },
          PRO_TK_E_NOT_FOUND, 609},
         {"freed target",
          [set609](ElementNode &t, FeatureTrees &f) {
-             ProSelection s = f.csys_selection(f.layout_, 2, ProAsmcomppath{f.top_, {10}, 1});
+             ProSelection s = f.csys_selection(f.layout_, 2, ProAsmcomppath{f.top_, {11}, 1});
              ProSelection stale = s;
              f.entry.ProSelectionFree(&s);
              f.made_.back() = nullptr;
@@ -574,12 +593,12 @@ TEST_F(FeatureTrees, a_component_tree_that_cannot_be_read_changes_nothing) {
          PRO_TK_INVALID_HANDLE, 609},
         {"target seen from another assembly",
          [set609](ElementNode &t, FeatureTrees &f) {
-             set609(t, f.csys_selection(f.bolt_, 1, ProAsmcomppath{f.sub_, {5}, 1}));
+             set609(t, f.csys_selection(f.bolt_, 4, ProAsmcomppath{f.sub_, {14}, 1}));
          },
          PRO_TK_BAD_INPUTS, 609},
         {"target through the component itself",
          [set609](ElementNode &t, FeatureTrees &f) {
-             set609(t, f.csys_selection(f.bracket_, 1, ProAsmcomppath{f.top_, {11}, 1}));
+             set609(t, f.csys_selection(f.bracket_, 2, ProAsmcomppath{f.top_, {12}, 1}));
          },
          PRO_TK_BAD_INPUTS, 609},
         {"target without a path in another model",
@@ -593,46 +612,46 @@ TEST_F(FeatureTrees, a_component_tree_that_cannot_be_read_changes_nothing) {
          PRO_TK_BAD_INPUTS, 611},
         {"another root", [](ElementNode &t, FeatureTrees &) { t.id = 387; }, PRO_TK_BAD_INPUTS, 387},
     };
-    const Matrix before = feature(top_, 11).placement;
+    const Matrix before = feature(top_, 12).placement;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        ElementNode tree = component_tree(bracket_, csys_selection(bracket_, 1),
-                                          csys_selection(layout_, 2, ProAsmcomppath{top_, {10}, 1}));
+        ElementNode tree = component_tree(bracket_, csys_selection(bracket_, 2),
+                                          csys_selection(layout_, 2, ProAsmcomppath{top_, {11}, 1}));
         c.change(tree, *this);
         ProErrorlist errors{};
-        EXPECT_EQ(redefine_from(tree, nullptr, {PRO_FEATURE, 11, top_}, &errors), PRO_TK_GENERAL_ERROR);
+        EXPECT_EQ(redefine_from(tree, nullptr, {PRO_FEATURE, 12, top_}, &errors), PRO_TK_GENERAL_ERROR);
         EXPECT_EQ(errors.error_number, 1);
         EXPECT_EQ(errors.error_list[0].error, c.error);
         EXPECT_EQ(errors.error_list[0].elem_id, c.element);
-        const host::Feature &f = feature(top_, 11);
+        const host::Feature &f = feature(top_, 12);
         EXPECT_TRUE(near_matrix(f.placement, before, 0.0));
         EXPECT_FALSE(f.constrained);
         EXPECT_FALSE(f.constraint);
     }
     // A tree without a placement element is read all the same.
-    ElementNode tree = component_tree(bracket_, csys_selection(bracket_, 1),
-                                      csys_selection(layout_, 2, ProAsmcomppath{top_, {10}, 1}));
+    ElementNode tree = component_tree(bracket_, csys_selection(bracket_, 2),
+                                      csys_selection(layout_, 2, ProAsmcomppath{top_, {11}, 1}));
     remove_at(tree, {611});
-    EXPECT_EQ(redefine_from(tree, nullptr, {PRO_FEATURE, 11, top_}, nullptr), PRO_TK_NO_ERROR);
+    EXPECT_EQ(redefine_from(tree, nullptr, {PRO_FEATURE, 12, top_}, nullptr), PRO_TK_NO_ERROR);
 }
 
 TEST_F(FeatureTrees, redefinition_refuses_what_is_not_a_component_seen_from_its_path) {
-    ElementNode tree = component_tree(bracket_, csys_selection(bracket_, 1),
-                                      csys_selection(layout_, 2, ProAsmcomppath{top_, {10}, 1}));
-    ProAsmcomppath wrong{top_, {10}, 1};   // leads to LAYOUT, not to TOP
+    ElementNode tree = component_tree(bracket_, csys_selection(bracket_, 2),
+                                      csys_selection(layout_, 2, ProAsmcomppath{top_, {11}, 1}));
+    ProAsmcomppath wrong{top_, {11}, 1};   // leads to LAYOUT, not to TOP
     ProErrorlist errors{};
     errors.error_number = 4;
     EXPECT_EQ(redefine_from(tree, nullptr, {PRO_FEATURE, 1, top_}, &errors), PRO_TK_BAD_INPUTS);
-    EXPECT_EQ(redefine_from(tree, nullptr, {PRO_CSYS, 11, top_}, &errors), PRO_TK_BAD_INPUTS);
-    EXPECT_EQ(redefine_from(tree, nullptr, {PRO_FEATURE, 11, nullptr}, &errors), PRO_TK_BAD_INPUTS);
-    EXPECT_EQ(redefine_from(tree, &wrong, {PRO_FEATURE, 11, top_}, &errors), PRO_TK_BAD_INPUTS);
-    ProFeature bracket{PRO_FEATURE, 11, top_};
+    EXPECT_EQ(redefine_from(tree, nullptr, {PRO_CSYS, 12, top_}, &errors), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(redefine_from(tree, nullptr, {PRO_FEATURE, 12, nullptr}, &errors), PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(redefine_from(tree, &wrong, {PRO_FEATURE, 12, top_}, &errors), PRO_TK_BAD_INPUTS);
+    ProFeature bracket{PRO_FEATURE, 12, top_};
     EXPECT_EQ(entry.ProFeatureRedefine(nullptr, &bracket, nullptr, nullptr, 0, &errors),
               PRO_TK_BAD_INPUTS);
     EXPECT_EQ(entry.ProFeatureRedefine(nullptr, nullptr, nullptr, nullptr, 0, &errors),
               PRO_TK_BAD_INPUTS);
     EXPECT_EQ(errors.error_number, 4);
-    EXPECT_FALSE(feature(top_, 11).constrained);
+    EXPECT_FALSE(feature(top_, 12).constrained);
 }
 
 }  // namespace

@@ -83,20 +83,22 @@ TEST_F(ModelItems, names_fill_at_most_31_characters_and_the_terminator) {
 }
 
 TEST_F(ModelItems, item_names_of_features_csys_and_models_and_what_names_nothing) {
+    models_.add_feature(bracket_, other(3, 917, ""));
     struct Case {
         ProModelitem item;
         ProError status;
         std::u16string name;
     };
     const Case cases[] = {
-        {{PRO_FEATURE, 14, top_}, PRO_TK_NO_ERROR, u"DATUM"},
+        {{PRO_FEATURE, 16, top_}, PRO_TK_NO_ERROR, u"DATUM"},
+        {{PRO_FEATURE, 12, top_}, PRO_TK_NO_ERROR, u"BRACKET"},
         {{PRO_CSYS, 2, layout_}, PRO_TK_NO_ERROR, u"REF"},
         {{PRO_MDL_ASSEMBLY, -1, sub_}, PRO_TK_NO_ERROR, u"SUB"},
-        // A feature without a name.
-        {{PRO_FEATURE, 2, bracket_}, PRO_TK_E_NOT_FOUND, u""},
+        // A feature without a name (added above).
+        {{PRO_FEATURE, 3, bracket_}, PRO_TK_E_NOT_FOUND, u""},
         // Items that name nothing of the host.
         {{PRO_FEATURE, 99, top_}, PRO_TK_BAD_INPUTS, u""},
-        {{PRO_CSYS, 14, top_}, PRO_TK_BAD_INPUTS, u""},
+        {{PRO_CSYS, 16, top_}, PRO_TK_BAD_INPUTS, u""},
         {{PRO_MDL_PART, -1, sub_}, PRO_TK_BAD_INPUTS, u""},
         {{PRO_MDL_ASSEMBLY, 0, sub_}, PRO_TK_BAD_INPUTS, u""},
         {{PRO_AXIS, 1, layout_}, PRO_TK_BAD_INPUTS, u""},
@@ -109,7 +111,7 @@ TEST_F(ModelItems, item_names_of_features_csys_and_models_and_what_names_nothing
         EXPECT_EQ(entry.ProModelitemNameGet(&item, buffer), c.status);
         EXPECT_EQ(std::u16string(buffer), c.status ? u"untouched" : c.name);
     }
-    ProModelitem datum{PRO_FEATURE, 14, top_};
+    ProModelitem datum{PRO_FEATURE, 16, top_};
     EXPECT_EQ(entry.ProModelitemNameGet(&datum, nullptr), PRO_TK_BAD_INPUTS);
     EXPECT_EQ(entry.ProModelitemNameGet(nullptr, nullptr), PRO_TK_BAD_INPUTS);
 }
@@ -131,7 +133,7 @@ TEST_F(ModelItems, the_item_of_a_model_is_its_type_id_minus_one_and_itself) {
 
 TEST_F(ModelItems, feature_type_and_status_of_feature_items_only) {
     feature(top_, 13).status = PRO_FEAT_SUPPRESSED;
-    feature(top_, 14).status = 7;
+    feature(top_, 16).status = 7;
     struct Case {
         ProModelitem item;
         ProError status;
@@ -142,7 +144,7 @@ TEST_F(ModelItems, feature_type_and_status_of_feature_items_only) {
         {{PRO_FEATURE, 1, top_}, PRO_TK_NO_ERROR, PRO_FEAT_CSYS, PRO_FEAT_ACTIVE},
         {{PRO_FEATURE, 11, top_}, PRO_TK_NO_ERROR, PRO_FEAT_COMPONENT, PRO_FEAT_ACTIVE},
         {{PRO_FEATURE, 13, top_}, PRO_TK_NO_ERROR, PRO_FEAT_COMPONENT, PRO_FEAT_SUPPRESSED},
-        {{PRO_FEATURE, 14, top_}, PRO_TK_NO_ERROR, 917, 7},
+        {{PRO_FEATURE, 16, top_}, PRO_TK_NO_ERROR, 917, 7},
         {{PRO_CSYS, 1, top_}, PRO_TK_BAD_INPUTS, -1, -1},
         {{PRO_FEATURE, 2, top_}, PRO_TK_BAD_INPUTS, -1, -1},
         {{PRO_FEATURE, 1, kUntouched}, PRO_TK_BAD_INPUTS, -1, -1},

@@ -84,15 +84,15 @@ TEST_F(Selections, a_path_given_must_lead_to_the_items_model) {
         ProModelitem item;
         ProError status;
     };
-    ProAsmcomppath to_layout{top_, {10}, 1}, to_bolt{top_, {12, 5}, 2}, none{layout_, {}, 0};
-    ProAsmcomppath too_long{top_, {10}, PRO_MAX_ASSEM_LEVEL + 1};
+    ProAsmcomppath to_layout{top_, {11}, 1}, to_bolt{top_, {13, 14}, 2}, none{layout_, {}, 0};
+    ProAsmcomppath too_long{top_, {11}, PRO_MAX_ASSEM_LEVEL + 1};
     const Case cases[] = {
         {"layout csys through its component", to_layout, {PRO_CSYS, 1, layout_}, PRO_TK_NO_ERROR},
         {"bolt through the sub-assembly", to_bolt, {PRO_MDL_PART, -1, bolt_}, PRO_TK_NO_ERROR},
         {"an empty path at the item's model", none, {PRO_CSYS, 2, layout_}, PRO_TK_NO_ERROR},
-        {"the path ends elsewhere", to_layout, {PRO_CSYS, 1, bracket_}, PRO_TK_BAD_INPUTS},
+        {"the path ends elsewhere", to_layout, {PRO_CSYS, 2, bracket_}, PRO_TK_BAD_INPUTS},
         {"an empty path of another model", none, {PRO_CSYS, 1, top_}, PRO_TK_BAD_INPUTS},
-        {"a path that does not walk", ProAsmcomppath{top_, {11, 1}, 2}, {PRO_CSYS, 1, layout_},
+        {"a path that does not walk", ProAsmcomppath{top_, {12, 2}, 2}, {PRO_CSYS, 1, layout_},
          PRO_TK_BAD_INPUTS},
         {"a count out of range", too_long, {PRO_CSYS, 1, layout_}, PRO_TK_BAD_INPUTS},
         {"an item that names nothing", none, {PRO_CSYS, 9, layout_}, PRO_TK_BAD_INPUTS},
@@ -124,12 +124,12 @@ TEST_F(Selections, a_select_event_picks_by_model_names_along_the_path) {
         ProModelitem item;
     };
     const Case cases[] = {
-        {"select BRACKET", {11}, {PRO_MDL_PART, -1, bracket_}},
-        {"select bracket", {11}, {PRO_MDL_PART, -1, bracket_}},
-        {"select BRACKET#13", {13}, {PRO_MDL_PART, -1, bracket_}},
-        {"select Sub", {12}, {PRO_MDL_ASSEMBLY, -1, sub_}},
-        {"select SUB/BOLT", {12, 5}, {PRO_MDL_PART, -1, bolt_}},
-        {"select sub#12/bolt#5", {12, 5}, {PRO_MDL_PART, -1, bolt_}},
+        {"select BRACKET", {12}, {PRO_MDL_PART, -1, bracket_}},
+        {"select bracket", {12}, {PRO_MDL_PART, -1, bracket_}},
+        {"select BRACKET#15", {15}, {PRO_MDL_PART, -1, bracket_}},
+        {"select Sub", {13}, {PRO_MDL_ASSEMBLY, -1, sub_}},
+        {"select SUB/BOLT", {13, 14}, {PRO_MDL_PART, -1, bolt_}},
+        {"select sub#13/bolt#14", {13, 14}, {PRO_MDL_PART, -1, bolt_}},
         {"select TOP", {}, {PRO_MDL_ASSEMBLY, -1, top_}},
         {"select top", {}, {PRO_MDL_ASSEMBLY, -1, top_}},
     };
@@ -160,13 +160,13 @@ ProError depth_one_only(ProSelection s) {
 }
 
 TEST_F(Selections, a_refused_candidate_is_said_and_the_next_event_is_taken) {
-    host_.queue({"select SUB/BOLT", "select TOP", "select BRACKET#13"});
+    host_.queue({"select SUB/BOLT", "select TOP", "select BRACKET#15"});
     ProSelFunctions functions{nullptr, depth_one_only, nullptr, nullptr};
     ProSelection *list = nullptr;
     int count = 0;
     ASSERT_EQ(pick(&functions, &list, &count), PRO_TK_NO_ERROR);
     ASSERT_EQ(count, 1);
-    EXPECT_EQ(ids(path_of(list[0])), std::vector<int>{13});
+    EXPECT_EQ(ids(path_of(list[0])), std::vector<int>{15});
     std::vector<std::string> refusals;   // the session output holds other lines too (echoes)
     for (const std::string &line : host_.session().printed())
         if (line.find("refused") != std::string::npos) refusals.push_back(line);
@@ -185,10 +185,10 @@ TEST_F(Selections, the_list_lasts_until_the_next_selection_and_cannot_be_freed) 
     ProSelection held = first;
     EXPECT_EQ(entry.ProSelectionFree(&held), PRO_TK_BAD_CONTEXT);
     EXPECT_EQ(held, first);
-    EXPECT_EQ(ids(path_of(first)), std::vector<int>{11});
+    EXPECT_EQ(ids(path_of(first)), std::vector<int>{12});
 
     ASSERT_EQ(pick(nullptr, &list, &count), PRO_TK_NO_ERROR);
-    EXPECT_EQ(ids(path_of(list[0])), std::vector<int>{12});
+    EXPECT_EQ(ids(path_of(list[0])), std::vector<int>{13});
     ProAsmcomppath p{};
     EXPECT_EQ(entry.ProSelectionAsmcomppathGet(first, &p), PRO_TK_INVALID_HANDLE);
 }
@@ -209,8 +209,8 @@ TEST_F(Selections, a_selection_that_ends_without_a_pick_writes_nothing) {
          "'pick' does not fit while the add-in waits for a selection"},
         {"no such model", {"select NOPE"}, PRO_TK_USER_ABORT,
          "select NOPE: TOP holds no component NOPE"},
-        {"a feature of another model", {"select BRACKET#12"}, PRO_TK_USER_ABORT,
-         "select BRACKET#12: TOP holds no component BRACKET#12"},
+        {"a feature of another model", {"select BRACKET#13"}, PRO_TK_USER_ABORT,
+         "select BRACKET#13: TOP holds no component BRACKET#13"},
         {"below a part", {"select BRACKET/BOLT"}, PRO_TK_USER_ABORT,
          "select BRACKET/BOLT: BRACKET holds no component BOLT"},
         {"not a number", {"select BRACKET#x1"}, PRO_TK_USER_ABORT,

@@ -79,18 +79,19 @@ struct VisitCase {
     std::vector<int> acted;
 };
 
+// TOP's features in model order: 11, 12, 13, 15, 16, then 1.
 TEST_F(Visits, features_come_in_model_order_and_answers_skip_or_stop_the_visit) {
     const VisitCase cases[] = {
-        {"every feature", {}, {}, PRO_TK_NO_ERROR, {1, 10, 11, 12, 13, 14}},
-        {"filter skips two", {{11, PRO_TK_CONTINUE}, {13, PRO_TK_CONTINUE}}, {},
-         PRO_TK_NO_ERROR, {1, 10, 12, 14}},
+        {"every feature", {}, {}, PRO_TK_NO_ERROR, {11, 12, 13, 15, 16, 1}},
+        {"filter skips two", {{12, PRO_TK_CONTINUE}, {15, PRO_TK_CONTINUE}}, {},
+         PRO_TK_NO_ERROR, {11, 13, 16, 1}},
         {"filter skips all",
-         {{1, PRO_TK_CONTINUE}, {10, PRO_TK_CONTINUE}, {11, PRO_TK_CONTINUE},
-          {12, PRO_TK_CONTINUE}, {13, PRO_TK_CONTINUE}, {14, PRO_TK_CONTINUE}},
+         {{11, PRO_TK_CONTINUE}, {12, PRO_TK_CONTINUE}, {13, PRO_TK_CONTINUE},
+          {15, PRO_TK_CONTINUE}, {16, PRO_TK_CONTINUE}, {1, PRO_TK_CONTINUE}},
          {}, PRO_TK_NO_ERROR, {}},
-        {"action stops with its answer", {}, {{12, PRO_TK_E_FOUND}}, PRO_TK_E_FOUND, {1, 10, 11, 12}},
-        {"action stops with any non-zero answer", {}, {{1, PRO_TK_CONTINUE}}, PRO_TK_CONTINUE, {1}},
-        {"another filter answer stops", {{11, PRO_TK_GENERAL_ERROR}}, {}, PRO_TK_GENERAL_ERROR, {1, 10}},
+        {"action stops with its answer", {}, {{15, PRO_TK_E_FOUND}}, PRO_TK_E_FOUND, {11, 12, 13, 15}},
+        {"action stops with any non-zero answer", {}, {{11, PRO_TK_CONTINUE}}, PRO_TK_CONTINUE, {11}},
+        {"another filter answer stops", {{13, PRO_TK_GENERAL_ERROR}}, {}, PRO_TK_GENERAL_ERROR, {11, 12}},
     };
     for (const VisitCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -101,7 +102,7 @@ TEST_F(Visits, features_come_in_model_order_and_answers_skip_or_stop_the_visit) 
     }
     Script all;
     EXPECT_EQ(entry.ProSolidFeatVisit(top_, feature_action, nullptr, &all), PRO_TK_NO_ERROR);
-    EXPECT_EQ(all.acted, (std::vector<int>{1, 10, 11, 12, 13, 14}));
+    EXPECT_EQ(all.acted, (std::vector<int>{11, 12, 13, 15, 16, 1}));
     EXPECT_TRUE(all.filtered.empty());
 }
 
