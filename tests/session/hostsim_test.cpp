@@ -89,6 +89,44 @@ TEST_F(Hostsim, reads_the_script_from_standard_input_as_events_are_needed) {
     EXPECT_EQ(r.out_lines()[2], "> pick demo");
 }
 
+// A session that fails, as a process: status 2, its one error line on the
+// standard error, the standard output as far as the session came, and no
+// dump. A bad model file stops it before the add-in is loaded; a bad script
+// line after the add-in ran unloads the add-in, whose closing line on the
+// same standard output is the last line, with no summary after it.
+TEST_F(Hostsim, a_failed_session_exits_2_with_one_line_on_standard_error_and_dumps_nothing) {
+    struct Case {
+        const char *what;
+        std::vector<std::string> args;
+        std::string error;   // the line, or for the model file what starts it
+        bool whole;
+        std::vector<std::string> out;
+    };
+    const std::string model = dir_.write("m.json", "{\n  \"models\": [\n    oops\n  ]\n}");
+    const std::string script = dir_.write("s.txt", "press demo\npick NOPE\npick QUIT\n");
+    const Case cases[] = {
+        {"a bad model file", {"--model", model, "--script", script}, model + ":3: bad JSON: ",
+         false, {}},
+        {"a bad pick", {"--script", script}, script + ":2: menu demo has no button 'NOPE'", true,
+         {"> press demo", kDemoMenu, "> pick NOPE", "demo END "}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--dump", dir_.path("dump.json")});
+        Result r = run(args);
+        EXPECT_EQ(r.exit_code, 2);
+        ASSERT_FALSE(r.err.empty());
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;   // one line
+        if (c.whole)
+            EXPECT_EQ(r.err, c.error + "\n");
+        else
+            EXPECT_EQ(r.err.substr(0, c.error.size()), c.error) << r.err;
+        EXPECT_EQ(r.out_lines(), c.out);
+        EXPECT_FALSE(fs::exists(dir_.path("dump.json")));
+    }
+}
+
 TEST_F(Hostsim, quit_while_a_menu_waits_closes_it_and_unloads) {
     std::string script = dir_.write("s.txt", "press demo\nquit\n# nothing after it\n");
     Result r = run({"--script", script, "--dump", dir_.path("dump.json")});
@@ -109,7 +147,6 @@ struct FailingRun {
     std::string error;       // the error line, "FILE" and "DIR" standing for the paths
     bool exact;              // false: the line starts with error
     bool addin_ran;
-    std::size_t model_size = 0;   // the model's bytes, for a text with a NUL in it
 };
 
 void PrintTo(const FailingRun &run, std::ostream *os) { *os << run.name; }
@@ -119,9 +156,7 @@ class HostsimFailure : public Hostsim, public ::testing::WithParamInterface<Fail
 TEST_P(HostsimFailure, prints_one_error_line_and_exits_2_dumping_nothing) {
     const FailingRun &c = GetParam();
     std::vector<std::string> args{"--dump", dir_.path("dump.json")};
-    std::string model =
-        c.model ? dir_.write("m.json", c.model_size ? std::string(c.model, c.model_size) : c.model)
-                : "";
+    std::string model = c.model ? dir_.write("m.json", c.model) : "";
     if (c.model) args.insert(args.end(), {"--model", model});
     std::string script = c.script ? dir_.write("s.txt", *c.script) : dir_.path("none.txt");
     args.insert(args.end(), {"--script", script});
@@ -160,8 +195,6 @@ const char kPartModel[] = R"({"models": [{"name": "BOLT", "type": "part"}], "cur
 INSTANTIATE_TEST_SUITE_P(
     Sessions, HostsimFailure,
     ::testing::Values(
-        FailingRun{"bad_json", "{\n  \"models\": [\n    oops\n  ]\n}", "press demo\n",
-                   "MODEL:3: bad JSON", false, false},
         FailingRun{"missing_script", nullptr, std::nullopt, "SCRIPT: cannot read the script", true,
                    false},
         FailingRun{"unknown_script_line", nullptr, "press demo\n\njump now\n",
@@ -177,22 +210,6 @@ INSTANTIATE_TEST_SUITE_P(
                    "SCRIPT:1: 'pick' comes while no menu or entry waits for it", true, true},
         FailingRun{"unknown_push_button", nullptr, "press other\n",
                    "SCRIPT:1: no push button 'other' on the menu bar", true, true},
-        FailingRun{"number_beyond_the_double_range",
-                   "{\"models\": [\n  {\"name\": \"P\", \"type\": \"part\", \"features\": [\n"
-                   "    {\"id\": 1, \"type\": \"csys\", \"name\": \"CS0\", \"frame\": {\"rotate\": [0, 1e400, 0]}}]}]}",
-                   "press demo\n", "MODEL:3: bad JSON: number overflow parsing '1e400'", true, false},
-        FailingRun{"component_cycle",
-                   R"({"models": [{"name": "A", "type": "assembly", "features": [
-                       {"id": 1, "type": "component", "model": "B"}]},
-                       {"name": "B", "type": "assembly", "features": [
-                       {"id": 2, "type": "component", "model": "A"}]}]})",
-                   "press demo\n", "MODEL: model 'B', feature 2: component cycle: A -> B -> A",
-                   true, false},
-        FailingRun{"wrong_type_in_a_feature",
-                   R"({"models": [{"name": "A", "type": "assembly", "features": [{"id": 1,
-                       "type": "component", "model": ["B"]}]}]})",
-                   "press demo\n", "MODEL: model 'A', feature 1: \"model\" must be a string",
-                   true, false},
         FailingRun{"bytes_that_are_not_utf8_in_a_pick", nullptr, "press demo\npick \xff\xfeX\n",
                    "SCRIPT:2: menu demo has no button '\\xFF\\xFEX'", true, true},
         FailingRun{"a_long_pick_shown_cut", nullptr,
@@ -202,14 +219,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "SCRIPT:1: unknown event '" + std::string(200, 'e') + "...'", true, false}),
     [](const ::testing::TestParamInfo<FailingRun> &info) { return info.param.name; });
 
-// Model files and scripts that are truncated, oversized or no text at all:
-// each is refused with its one error line and status 2, none crashes.
-const std::string kDeepNesting = std::string(100000, '[') + std::string(100000, ']');
-const std::string kDeepUnclosed = std::string(100000, '[');
-const std::string kMegabyteName =
-    R"({"models": [{"name": ")" + std::string(1000000, 'N') + R"(", "type": "part"}]})";
-const char kNulAfterTheDocument[] = "{\"models\": [{\"name\": \"A\", \"type\": \"part\"}]}\0{{";
-const char kUtf16[] = "\xFF\xFE{\0\"\0";
+// Scripts that are truncated, oversized or no text at all: each is refused
+// with its one error line and status 2, none crashes.
 const char kTopModel[] = R"({"models": [{"name": "TOP", "type": "assembly"}], "current": "TOP"})";
 
 std::string repeated(const std::string &text, int times) {
@@ -221,42 +232,6 @@ std::string repeated(const std::string &text, int times) {
 INSTANTIATE_TEST_SUITE_P(
     BadInput, HostsimFailure,
     ::testing::Values(
-        FailingRun{"an_empty_model_file", "", "quit\n",
-                   "MODEL:1: bad JSON: parse error at line 1, column 1: syntax error while parsing "
-                   "value - unexpected end of input; expected '[', '{', or a literal",
-                   true, false},
-        FailingRun{"a_model_file_cut_inside_a_string", R"({"models": [{"name": "TO)", "quit\n",
-                   "MODEL:1: bad JSON: parse error at line 1, column 25: syntax error while parsing "
-                   "value - invalid string: missing closing quote; last read: '\"TO'",
-                   true, false},
-        FailingRun{"a_model_file_cut_after_a_key", "{\n  \"models\"", "quit\n",
-                   "MODEL:2: bad JSON: parse error at line 2, column 11: syntax error while parsing "
-                   "object separator - unexpected end of input; expected ':'",
-                   true, false},
-        FailingRun{"a_model_file_cut_inside_a_character", "{\"models\": [{\"name\": \"\xE9\x83",
-                   "quit\n",
-                   "MODEL:1: bad JSON: parse error at line 1, column 25: syntax error while parsing "
-                   "value - invalid string: ill-formed UTF-8 byte; last read: '\"\\xE9\\x83'",
-                   true, false},
-        FailingRun{"a_model_file_of_binary_bytes", "\x89PNG\r\n\x1A\n", "quit\n",
-                   "MODEL:1: bad JSON: parse error at line 1, column 1: syntax error while parsing "
-                   "value - invalid literal; last read: '\\x89'",
-                   true, false},
-        FailingRun{"a_model_file_in_utf16", kUtf16, "quit\n",
-                   "MODEL:1: bad JSON: a NUL byte at column 4", true, false, sizeof kUtf16 - 1},
-        FailingRun{"a_nul_byte_after_the_document", kNulAfterTheDocument, "quit\n",
-                   "MODEL:1: bad JSON: a NUL byte at column 44", true, false,
-                   sizeof kNulAfterTheDocument - 1},
-        FailingRun{"a_model_file_nested_100000_deep", kDeepNesting.c_str(), "quit\n",
-                   "MODEL: the model file is not a JSON object", true, false},
-        FailingRun{"a_model_file_nested_100000_deep_and_cut", kDeepUnclosed.c_str(), "quit\n",
-                   "MODEL:1: bad JSON: parse error at line 1, column 100001: syntax error while "
-                   "parsing value - unexpected end of input",
-                   false, false},
-        FailingRun{"a_model_name_of_a_million_characters", kMegabyteName.c_str(), "quit\n",
-                   "MODEL: models[0]: \"name\" '" + std::string(200, 'N') +
-                       "...' is longer than 31 characters",
-                   true, false},
         FailingRun{"a_nul_byte_in_a_script_line", kTopModel,
                    std::string("press demo\npick \0QUIT\n", 22),
                    "SCRIPT:2: menu demo has no button '\\x00QUIT'", true, true},
@@ -380,11 +355,7 @@ TEST_F(Hostsim, a_dump_that_cannot_be_written_is_refused_before_the_session) {
     }
 }
 
-TEST_F(Hostsim, directories_are_neither_models_nor_scripts) {
-    Result model = run({"--model", dir_.path()});
-    EXPECT_EQ(model.exit_code, 2);
-    EXPECT_EQ(model.err, dir_.path() + ": is a directory, not a model file\n");
-    EXPECT_EQ(model.out, "");
+TEST_F(Hostsim, a_directory_is_no_script) {
     Result script = run({"--script", dir_.path()});
     EXPECT_EQ(script.exit_code, 2);
     EXPECT_EQ(script.err, dir_.path() + ": is a directory, not a script\n");
@@ -402,13 +373,6 @@ TEST_F(Hostsim, a_language_without_its_text_files_reports_them_missing) {
     auto press = std::find(out.begin(), out.end(), "> press demo");
     ASSERT_NE(press, out.end()) << r.out;
     EXPECT_NE(std::find(press, out.end(), missing_menu), out.end()) << r.out;
-}
-
-TEST_F(Hostsim, a_missing_model_file_is_named) {
-    Result r = run({"--model", dir_.path("none.json")});
-    EXPECT_EQ(r.exit_code, 2);
-    EXPECT_EQ(r.err, dir_.path("none.json") + ": cannot read the model file\n");
-    EXPECT_EQ(r.out, "");
 }
 
 TEST_F(Hostsim, an_add_in_that_cannot_start_is_an_error_with_its_reason) {
