@@ -12,6 +12,7 @@
 #include "host.h"
 #include "host_entries.h"
 #include "protk_host.h"
+#include "report.h"
 #include "temp_dir.h"
 #include "textfiles.h"
 
@@ -43,38 +44,6 @@ TEST_F(ModelFileTest, current_may_be_missing_or_null) {
         ASSERT_TRUE(store_.load_file(dir_.write("m.json", text), &error)) << error;
         EXPECT_EQ(store_.current(), nullptr);
         EXPECT_EQ(store_.all().size(), 1u);
-    }
-}
-
-TEST_F(ModelFileTest, a_bad_file_names_itself_and_the_line_and_changes_nothing) {
-    struct Case {
-        const char *text;   // null: no such file
-        std::string error;  // after "PATH"
-    };
-    const Case cases[] = {
-        {nullptr, ": cannot read the model file"},
-        {"{\n  \"models\": [\n    {\"name\": \"A\",, }\n  ]\n}", ":3: bad JSON: "},
-        {"{\"models\": []", ":1: bad JSON: "},
-        {"[1, 2]", ": the model file is not a JSON object"},
-        {"{\"current\": \"A\"}", ": \"models\" must be a list"},
-        {R"({"models": [{"name": "A", "type": "drawing"}]})",
-         ": models[0]: \"type\" must be \"assembly\" or \"part\""},
-        {R"({"models": [{"type": "part"}]})", ": models[0]: \"name\" must be a non-empty string"},
-        {R"({"models": [{"name": "A", "type": "part"}, {"name": "A", "type": "part"}]})",
-         ": models[1]: model 'A' is already there"},
-        {R"({"models": [{"name": "A", "type": "part"}], "current": "B"})",
-         ": \"current\" names no model: 'B'"},
-    };
-    store_.load_default();
-    const std::vector<std::string> before = store_.summary();
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.error);
-        std::string path = c.text ? dir_.write("bad.json", c.text) : dir_.path("missing.json");
-        std::string error;
-        EXPECT_FALSE(store_.load_file(path, &error));
-        EXPECT_EQ(error.substr(0, path.size() + c.error.size()), path + c.error) << error;
-        EXPECT_EQ(error.find('\n'), std::string::npos);
-        EXPECT_EQ(store_.summary(), before);
     }
 }
 
@@ -181,7 +150,7 @@ TEST_F(ModelFileTest, reads_frames_by_rotation_and_translation_and_components_of
     EXPECT_EQ(p.csys_named("CS9"), p.feature(2));
 }
 
-TEST_F(ModelFileTest, names_of_31_characters_are_kept_and_a_directory_is_no_model_file) {
+TEST_F(ModelFileTest, names_of_31_characters_are_kept) {
     const std::string japanese31 = "座標系座標系座標系座標系座標系座標系座標系座標系座標系座標系座";
     std::string error;
     ASSERT_TRUE(store_.load_text(R"({"models": [{"name": ")" + kName31 + R"(", "type": "part",
@@ -190,10 +159,6 @@ TEST_F(ModelFileTest, names_of_31_characters_are_kept_and_a_directory_is_no_mode
         << error;
     ASSERT_NE(store_.find(kName31), nullptr);
     EXPECT_NE(store_.find(store_.find(kName31))->csys_named(japanese31), nullptr);
-
-    EXPECT_FALSE(store_.load_file(dir_.path(), &error));
-    EXPECT_EQ(error, dir_.path() + ": is a directory, not a model file");
-    EXPECT_NE(store_.find(kName31), nullptr);
 }
 
 TEST_F(ModelFileTest, only_the_features_list_of_a_model_holds_its_features) {
@@ -256,10 +221,21 @@ TEST_F(ModelFileTest, the_default_model_holds_the_road_of_a_placement) {
 
 // Every wrong model file: one line naming the file and the place, and the
 // models as they were.
+//
+// Of a file that is no JSON, the line names the file and the line where the
+// parser stopped, "PATH:LINE: bad JSON: ", and then the parser's own words,
+// which are its own and not pinned here: only that they are there, shown as
+// every input of an error line is (escaped, and cut).
+enum class Words { ours, parsers };
+// What the path names: the file of the text, no file, or a directory.
+enum class Path { file, missing, directory };
+
 struct WrongFile {
     const char *name;
     std::string text;
-    std::string error;   // after "PATH"
+    std::string error;   // after "PATH"; of the parser's words, only what comes before them
+    Words words = Words::ours;
+    Path path = Path::file;
 };
 
 void PrintTo(const WrongFile &c, std::ostream *os) { *os << c.name; }
@@ -270,18 +246,43 @@ std::string model_with(const std::string &features, const std::string &more = ""
            more + "]}";
 }
 
+// The characters of UTF-8 text.
+std::size_t characters(const std::string &text) {
+    std::size_t n = 0;
+    for (unsigned char b : text) n += (b & 0xC0) != 0x80;
+    return n;
+}
+
 class WrongModelFile : public ModelFileTest, public ::testing::WithParamInterface<WrongFile> {};
 
 TEST_P(WrongModelFile, gives_one_error_line_with_the_place_and_changes_nothing) {
     const WrongFile &c = GetParam();
     store_.load_default();
     const std::string before = store_.to_json();
-    std::string path = dir_.write("bad.json", c.text);
+    const std::string path = c.path == Path::file      ? dir_.write("bad.json", c.text)
+                             : c.path == Path::missing ? dir_.path("missing.json")
+                                                       : dir_.path();
     std::string error;
     EXPECT_FALSE(store_.load_file(path, &error));
-    EXPECT_EQ(error, path + c.error);
+    if (c.words == Words::ours) {
+        EXPECT_EQ(error, path + c.error);
+    } else {
+        ASSERT_EQ(error.substr(0, path.size() + c.error.size()), path + c.error) << error;
+        const std::string said = error.substr(path.size() + c.error.size());
+        EXPECT_NE(said, "");
+        EXPECT_EQ(host::escape_bytes(said), said);   // no raw byte of the file left in it
+        EXPECT_LE(characters(said), host::kShownInputMax + 3) << said.substr(0, 2000);
+    }
+    EXPECT_EQ(error.find('\n'), std::string::npos);
     EXPECT_EQ(store_.to_json(), before);
 }
+
+// Files that are truncated, oversized or no text at all.
+const std::string kDeepNesting = std::string(100000, '[') + std::string(100000, ']');
+const std::string kDeepUnclosed = std::string(100000, '[');
+const std::string kMegabyteName =
+    R"({"models": [{"name": ")" + std::string(1000000, 'N') + R"(", "type": "part"}]})";
+const char kUtf16[] = "\xFF\xFE{\0\"\0";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, WrongModelFile,
@@ -335,7 +336,7 @@ INSTANTIATE_TEST_SUITE_P(
         WrongFile{"a_number_beyond_the_double_range",
                   "{\"models\": [\n  {\"name\": \"P\", \"type\": \"part\", \"features\": [\n"
                   "    {\"id\": 1, \"type\": \"csys\", \"name\": \"CS0\", \"frame\": {\"translate\": [1e400, 0, 0]}}]}]}",
-                  ":3: bad JSON: number overflow parsing '1e400'"},
+                  ":3: bad JSON: ", Words::parsers},
         // The parser would stop at a NUL byte and leave the rest of the file unread.
         WrongFile{"a_nul_byte_after_the_document",
                   std::string(R"({"models": [{"name": "A", "type": "part"}]})") + '\0' +
@@ -414,12 +415,57 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"models": [], "current": 1})", ": \"current\" must be a model name or null"},
         WrongFile{"truncated_json",
                   "{\"models\": [\n  {\"name\": \"P\", \"type\": \"pa",
-                  ":2: bad JSON: parse error at line 2, column 28: syntax error while parsing "
-                  "value - invalid string: missing closing quote; last read: '\"pa'"},
+                  ":2: bad JSON: ", Words::parsers},
         WrongFile{"bytes_that_are_not_utf8",
                   "{\"models\": [{\"name\": \"P\xff\xfe\", \"type\": \"part\"}]}",
-                  ":1: bad JSON: parse error at line 1, column 24: syntax error while parsing "
-                  "value - invalid string: ill-formed UTF-8 byte; last read: '\"P\\xFF'"}),
+                  ":1: bad JSON: ", Words::parsers},
+        WrongFile{"no_such_file", "", ": cannot read the model file", Words::ours, Path::missing},
+        WrongFile{"a_directory", "", ": is a directory, not a model file", Words::ours,
+                  Path::directory},
+        WrongFile{"a_syntax_error_on_the_third_line",
+                  "{\n  \"models\": [\n    {\"name\": \"A\",, }\n  ]\n}", ":3: bad JSON: ",
+                  Words::parsers},
+        WrongFile{"a_word_that_is_no_value_on_the_third_line", "{\n  \"models\": [\n    oops\n  ]\n}",
+                  ":3: bad JSON: ", Words::parsers},
+        WrongFile{"an_unclosed_object", "{\"models\": []", ":1: bad JSON: ", Words::parsers},
+        WrongFile{"a_list_for_the_file", "[1, 2]", ": the model file is not a JSON object"},
+        WrongFile{"no_models", "{\"current\": \"A\"}", ": \"models\" must be a list"},
+        WrongFile{"a_model_type_that_is_neither",
+                  R"({"models": [{"name": "A", "type": "drawing"}]})",
+                  ": models[0]: \"type\" must be \"assembly\" or \"part\""},
+        WrongFile{"a_model_without_a_name", R"({"models": [{"type": "part"}]})",
+                  ": models[0]: \"name\" must be a non-empty string"},
+        WrongFile{"duplicate_model_names",
+                  R"({"models": [{"name": "A", "type": "part"}, {"name": "A", "type": "part"}]})",
+                  ": models[1]: model 'A' is already there"},
+        WrongFile{"current_naming_no_model",
+                  R"({"models": [{"name": "A", "type": "part"}], "current": "B"})",
+                  ": \"current\" names no model: 'B'"},
+        WrongFile{"a_cycle_of_two_assemblies",
+                  R"({"models": [{"name": "A", "type": "assembly", "features": [
+                      {"id": 1, "type": "component", "model": "B"}]},
+                      {"name": "B", "type": "assembly", "features": [
+                      {"id": 2, "type": "component", "model": "A"}]}]})",
+                  ": model 'B', feature 2: component cycle: A -> B -> A"},
+        WrongFile{"a_component_model_of_another_type",
+                  R"({"models": [{"name": "A", "type": "assembly", "features": [{"id": 1,
+                      "type": "component", "model": ["B"]}]}]})",
+                  ": model 'A', feature 1: \"model\" must be a string"},
+        WrongFile{"an_empty_file", "", ":1: bad JSON: ", Words::parsers},
+        WrongFile{"a_file_cut_inside_a_string", R"({"models": [{"name": "TO)", ":1: bad JSON: ",
+                  Words::parsers},
+        WrongFile{"a_file_cut_after_a_key", "{\n  \"models\"", ":2: bad JSON: ", Words::parsers},
+        WrongFile{"a_file_cut_inside_a_character", "{\"models\": [{\"name\": \"\xE9\x83",
+                  ":1: bad JSON: ", Words::parsers},
+        WrongFile{"a_file_of_binary_bytes", "\x89PNG\r\n\x1A\n", ":1: bad JSON: ", Words::parsers},
+        WrongFile{"a_file_in_utf16", std::string(kUtf16, sizeof kUtf16 - 1),
+                  ":1: bad JSON: a NUL byte at column 4"},
+        WrongFile{"a_file_nested_100000_deep", kDeepNesting, ": the model file is not a JSON object"},
+        WrongFile{"a_file_nested_100000_deep_and_cut", kDeepUnclosed, ":1: bad JSON: ",
+                  Words::parsers},
+        WrongFile{"a_model_name_of_a_million_characters", kMegabyteName,
+                  ": models[0]: \"name\" '" + std::string(200, 'N') +
+                      "...' is longer than 31 characters"}),
     [](const ::testing::TestParamInfo<WrongFile> &info) { return info.param.name; });
 
 host::Feature named_feature(int id, ProFeattype type, const std::string &name) {

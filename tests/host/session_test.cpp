@@ -10,6 +10,7 @@
 
 #include "encoding.h"
 #include "host.h"
+#include "hostsim_process.h"
 #include "protk_host.h"
 #include "program.h"
 #include "report.h"
@@ -198,28 +199,20 @@ const char kDemoMenu[] = "menu demo: demo | 名前設定. | 四捨五入. | 拘�
 // ---- a script file, as hostsim plays it ---------------------------------------
 
 // Runs a whole session as hostsim does, in-process, on a script file of the
-// text; answers the exit code, with the output and error lines.
+// text; answers the exit code, with the output and error lines, "DIR"
+// standing for the directory of the script.
 int run_script_file(const std::string &text, std::string *out, std::string *err) {
     TempDir dir("script-file");
     host::ProgramOptions options;
     options.script_file = dir.write("s.txt", text);
     options.addin_dir = DEMO_ADDIN_DIR;
-    std::FILE *out_file = std::tmpfile();
-    std::FILE *err_file = std::tmpfile();
-    std::istringstream no_input;
-    int code = -1;
-    if (out_file && err_file) code = host::run_program(options, out_file, err_file, no_input);
-    for (auto [file, text] : {std::pair{out_file, out}, {err_file, err}}) {
-        if (!file) continue;
-        std::rewind(file);
-        text->clear();
-        for (int c; (c = std::fgetc(file)) != EOF;) *text += char(c);
-        std::fclose(file);
-        std::size_t at;
-        while ((at = text->find(dir.path())) != std::string::npos)
-            text->replace(at, dir.path().size(), "DIR");
-    }
-    return code;
+    HostsimRun run = run_program_here(dir, options);
+    *out = run.out;
+    *err = run.err;
+    for (std::string *caught : {out, err})
+        for (std::size_t at; (at = caught->find(dir.path())) != std::string::npos;)
+            caught->replace(at, dir.path().size(), "DIR");
+    return run.exit_code;
 }
 
 TEST(ScriptFile, is_played_line_by_line_from_after_a_byte_order_mark) {
@@ -228,7 +221,7 @@ TEST(ScriptFile, is_played_line_by_line_from_after_a_byte_order_mark) {
         << err;
     EXPECT_EQ(err, "");
     EXPECT_EQ(out.substr(0, out.find("no change to the models")),
-              "> press demo\n" + std::string(kDemoMenu) + "\n> pick QUIT\n> quit\n");
+              "> press demo\n" + std::string(kDemoMenu) + "\n> pick QUIT\n> quit\ndemo END \n");
 
     // The end of the file, counted as it is read.
     EXPECT_EQ(run_script_file("\xEF\xBB\xBFpress demo\n\n", &out, &err), 2);
@@ -236,19 +229,15 @@ TEST(ScriptFile, is_played_line_by_line_from_after_a_byte_order_mark) {
 }
 
 TEST(ScriptFile, an_error_line_is_cut_whole_even_where_no_quote_cuts_it) {
+    TempDir dir("script-file");
     host::ProgramOptions options;
     const std::string path = "/nonexistent/" + std::string(3000, 'd') + "/s.txt";
     options.script_file = path;
     options.addin_dir = DEMO_ADDIN_DIR;
-    std::FILE *err = std::tmpfile();
-    ASSERT_NE(err, nullptr);
-    std::istringstream no_input;
-    EXPECT_EQ(host::run_program(options, err, err, no_input), 2);
-    std::rewind(err);
-    std::string line;
-    for (int c; (c = std::fgetc(err)) != EOF;) line += char(c);
-    std::fclose(err);
-    EXPECT_EQ(line, path.substr(0, host::kErrorLineMax) + "...\n");
+    HostsimRun run = run_program_here(dir, options);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.err, path.substr(0, host::kErrorLineMax) + "...\n");
+    EXPECT_EQ(run.out, "");
 }
 
 // ---- the add-in, started in the host ----------------------------------------

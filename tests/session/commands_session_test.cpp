@@ -3,11 +3,10 @@
 // directory with its EUC-JP text files. The session runs in-process.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "hostsim_process.h"
 #include "program.h"
 #include "temp_dir.h"
 
@@ -19,25 +18,12 @@ std::vector<std::string> menu_and_message_lines(const std::string &script, int *
     host::ProgramOptions options;
     options.script_file = dir.write("script.txt", script);
     options.addin_dir = DEMO_ADDIN_DIR;
+    HostsimRun run = run_program_here(dir, options);
+    *exit_code = run.exit_code;
+    EXPECT_EQ(run.err, "");
     std::vector<std::string> lines;
-    std::FILE *out = std::tmpfile();
-    if (!out) {
-        ADD_FAILURE() << "cannot make a temporary file for the output";
-        return lines;
-    }
-    std::istringstream no_input;
-    *exit_code = host::run_program(options, out, out, no_input);
-    std::rewind(out);
-    std::string line;
-    for (int c; (c = std::fgetc(out)) != EOF;) {
-        if (c != '\n') {
-            line += char(c);
-            continue;
-        }
+    for (const std::string &line : run.out_lines())
         if (line.rfind("menu ", 0) == 0 || line.rfind("message: ", 0) == 0) lines.push_back(line);
-        line.clear();
-    }
-    std::fclose(out);
     return lines;
 }
 

@@ -1,21 +1,15 @@
-// The hostsim command, run as a separate process on temporary model and
-// script files.
+// The hostsim command, run as a separate process: what only a process shows,
+// its defaults, its standard streams, its exit status and its options. The
+// sessions themselves run in-process (sessions_test.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "hostsim_process.h"
-#include "report.h"
 #include "temp_dir.h"
-#include "textfiles.h"
 
 namespace {
 
@@ -66,21 +60,6 @@ TEST_F(Hostsim, without_arguments_runs_the_default_session) {
                      kDefaultModels));
 }
 
-TEST_F(Hostsim, runs_a_model_file_and_dumps_it_in_the_same_format) {
-    std::string model = dir_.write("m.json", R"({"models": [{"name": "TOP", "type": "assembly"},
-        {"name": "BOLT", "type": "part", "later": {"ignored": true}}], "current": "TOP"})");
-    std::string script = dir_.write("s.txt", "# open and close\npress demo\n\npick QUIT\n");
-    Result r = run({"--model", model, "--script", script, "--dump", dir_.path("dump.json")});
-    ASSERT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.out_lines(), (std::vector<std::string>{"> press demo", kDemoMenu, "> pick QUIT",
-                                                       "demo END ", "no change to the models",
-                                                       "model TOP: assembly (current)",
-                                                       "model BOLT: part"}));
-    nlohmann::json dumped = nlohmann::json::parse(host::read_file(dir_.path("dump.json")).value_or(""));
-    EXPECT_EQ(dumped, nlohmann::json::parse(R"({"models": [{"name": "TOP", "type": "assembly"},
-        {"name": "BOLT", "type": "part"}], "current": "TOP"})"));
-}
-
 TEST_F(Hostsim, reads_the_script_from_standard_input_as_events_are_needed) {
     Result r = run({"--script", "-"}, "press demo\n# typed by a person\npick demo\n");
     EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -89,309 +68,48 @@ TEST_F(Hostsim, reads_the_script_from_standard_input_as_events_are_needed) {
     EXPECT_EQ(r.out_lines()[2], "> pick demo");
 }
 
-TEST_F(Hostsim, quit_while_a_menu_waits_closes_it_and_unloads) {
-    std::string script = dir_.write("s.txt", "press demo\nquit\n# nothing after it\n");
-    Result r = run({"--script", script, "--dump", dir_.path("dump.json")});
-    EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out_lines(),
-              joined({"> press demo", kDemoMenu, "> quit", "demo END ", "no change to the models"},
-                     kDefaultModels));
-    EXPECT_TRUE(fs::exists(dir_.path("dump.json")));
-}
-
-// A session that fails: one error line naming the file (and line), exit 2,
-// nothing dumped; an add-in that was loaded is unloaded normally.
-struct FailingRun {
-    const char *name;
-    const char *model;       // model file text; null: the default model
-    std::optional<std::string> script;   // script file text; none: no such file
-    std::string error;       // the error line, "FILE" and "DIR" standing for the paths
-    bool exact;              // false: the line starts with error
-    bool addin_ran;
-    std::size_t model_size = 0;   // the model's bytes, for a text with a NUL in it
-};
-
-void PrintTo(const FailingRun &run, std::ostream *os) { *os << run.name; }
-
-class HostsimFailure : public Hostsim, public ::testing::WithParamInterface<FailingRun> {};
-
-TEST_P(HostsimFailure, prints_one_error_line_and_exits_2_dumping_nothing) {
-    const FailingRun &c = GetParam();
-    std::vector<std::string> args{"--dump", dir_.path("dump.json")};
-    std::string model =
-        c.model ? dir_.write("m.json", c.model_size ? std::string(c.model, c.model_size) : c.model)
-                : "";
-    if (c.model) args.insert(args.end(), {"--model", model});
-    std::string script = c.script ? dir_.write("s.txt", *c.script) : dir_.path("none.txt");
-    args.insert(args.end(), {"--script", script});
-
-    std::string want = c.error;
-    for (auto [token, value] : {std::pair<std::string, std::string>{"MODEL", model},
-                                {"SCRIPT", script}, {"DIR", dir_.path()}})
-        for (std::size_t at; (at = want.find(token)) != std::string::npos;)
-            want.replace(at, token.size(), value);
-
-    Result r = run(args);
-    EXPECT_EQ(r.exit_code, 2);
-    ASSERT_FALSE(r.err.empty());
-    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;   // one line
-    std::string line = r.err.substr(0, r.err.size() - 1);
-    if (c.exact)
-        EXPECT_EQ(line, want);
-    else
-        EXPECT_EQ(line.substr(0, want.size()), want) << line;
-    // However the input reached the line, the line as a whole is bounded.
-    std::size_t characters = 0;
-    for (unsigned char b : line) characters += (b & 0xC0) != 0x80;
-    EXPECT_LE(characters, host::kErrorLineMax + 3) << line.substr(0, 2000);
-    EXPECT_FALSE(fs::exists(dir_.path("dump.json")));
-    std::vector<std::string> out = r.out_lines();
-    if (c.addin_ran) {
-        ASSERT_FALSE(out.empty());
-        EXPECT_EQ(out.back(), "demo END ");   // unloaded, and no summary after it
-    } else {
-        EXPECT_EQ(r.out, "");
-    }
-}
-
-const char kPartModel[] = R"({"models": [{"name": "BOLT", "type": "part"}], "current": "BOLT"})";
-
-INSTANTIATE_TEST_SUITE_P(
-    Sessions, HostsimFailure,
-    ::testing::Values(
-        FailingRun{"bad_json", "{\n  \"models\": [\n    oops\n  ]\n}", "press demo\n",
-                   "MODEL:3: bad JSON", false, false},
-        FailingRun{"missing_script", nullptr, std::nullopt, "SCRIPT: cannot read the script", true,
-                   false},
-        FailingRun{"unknown_script_line", nullptr, "press demo\n\njump now\n",
-                   "SCRIPT:3: unknown event 'jump'", true, false},
-        FailingRun{"pick_of_a_missing_button", nullptr, "press demo\npick NOPE\npick QUIT\n",
-                   "SCRIPT:2: menu demo has no button 'NOPE'", true, true},
-        FailingRun{"pick_of_a_switched_off_button", kPartModel, "press demo\npick 拘束配置.\n",
-                   "SCRIPT:2: button '拘束配置.' of menu demo is switched off", true, true},
-        FailingRun{"script_ends_while_a_menu_waits", nullptr, "press demo\n",
-                   "SCRIPT:2: the script ends while the add-in waits for a pick in menu demo",
-                   true, true},
-        FailingRun{"pick_at_the_top_level", nullptr, "pick QUIT\n",
-                   "SCRIPT:1: 'pick' comes while no menu or entry waits for it", true, true},
-        FailingRun{"unknown_push_button", nullptr, "press other\n",
-                   "SCRIPT:1: no push button 'other' on the menu bar", true, true},
-        FailingRun{"number_beyond_the_double_range",
-                   "{\"models\": [\n  {\"name\": \"P\", \"type\": \"part\", \"features\": [\n"
-                   "    {\"id\": 1, \"type\": \"csys\", \"name\": \"CS0\", \"frame\": {\"rotate\": [0, 1e400, 0]}}]}]}",
-                   "press demo\n", "MODEL:3: bad JSON: number overflow parsing '1e400'", true, false},
-        FailingRun{"component_cycle",
-                   R"({"models": [{"name": "A", "type": "assembly", "features": [
-                       {"id": 1, "type": "component", "model": "B"}]},
-                       {"name": "B", "type": "assembly", "features": [
-                       {"id": 2, "type": "component", "model": "A"}]}]})",
-                   "press demo\n", "MODEL: model 'B', feature 2: component cycle: A -> B -> A",
-                   true, false},
-        FailingRun{"wrong_type_in_a_feature",
-                   R"({"models": [{"name": "A", "type": "assembly", "features": [{"id": 1,
-                       "type": "component", "model": ["B"]}]}]})",
-                   "press demo\n", "MODEL: model 'A', feature 1: \"model\" must be a string",
-                   true, false},
-        FailingRun{"bytes_that_are_not_utf8_in_a_pick", nullptr, "press demo\npick \xff\xfeX\n",
-                   "SCRIPT:2: menu demo has no button '\\xFF\\xFEX'", true, true},
-        FailingRun{"a_long_pick_shown_cut", nullptr,
-                   "press demo\npick " + std::string(300, 'x') + "\n",
-                   "SCRIPT:2: menu demo has no button '" + std::string(200, 'x') + "...'", true, true},
-        FailingRun{"a_long_unknown_event_shown_cut", nullptr, std::string(300, 'e') + " now\n",
-                   "SCRIPT:1: unknown event '" + std::string(200, 'e') + "...'", true, false}),
-    [](const ::testing::TestParamInfo<FailingRun> &info) { return info.param.name; });
-
-// Model files and scripts that are truncated, oversized or no text at all:
-// each is refused with its one error line and status 2, none crashes.
-const std::string kDeepNesting = std::string(100000, '[') + std::string(100000, ']');
-const std::string kDeepUnclosed = std::string(100000, '[');
-const std::string kMegabyteName =
-    R"({"models": [{"name": ")" + std::string(1000000, 'N') + R"(", "type": "part"}]})";
-const char kNulAfterTheDocument[] = "{\"models\": [{\"name\": \"A\", \"type\": \"part\"}]}\0{{";
-const char kUtf16[] = "\xFF\xFE{\0\"\0";
-const char kTopModel[] = R"({"models": [{"name": "TOP", "type": "assembly"}], "current": "TOP"})";
-
-std::string repeated(const std::string &text, int times) {
-    std::string all;
-    for (int i = 0; i < times; i++) all += text;
-    return all;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    BadInput, HostsimFailure,
-    ::testing::Values(
-        FailingRun{"an_empty_model_file", "", "quit\n",
-                   "MODEL:1: bad JSON: parse error at line 1, column 1: syntax error while parsing "
-                   "value - unexpected end of input; expected '[', '{', or a literal",
-                   true, false},
-        FailingRun{"a_model_file_cut_inside_a_string", R"({"models": [{"name": "TO)", "quit\n",
-                   "MODEL:1: bad JSON: parse error at line 1, column 25: syntax error while parsing "
-                   "value - invalid string: missing closing quote; last read: '\"TO'",
-                   true, false},
-        FailingRun{"a_model_file_cut_after_a_key", "{\n  \"models\"", "quit\n",
-                   "MODEL:2: bad JSON: parse error at line 2, column 11: syntax error while parsing "
-                   "object separator - unexpected end of input; expected ':'",
-                   true, false},
-        FailingRun{"a_model_file_cut_inside_a_character", "{\"models\": [{\"name\": \"\xE9\x83",
-                   "quit\n",
-                   "MODEL:1: bad JSON: parse error at line 1, column 25: syntax error while parsing "
-                   "value - invalid string: ill-formed UTF-8 byte; last read: '\"\\xE9\\x83'",
-                   true, false},
-        FailingRun{"a_model_file_of_binary_bytes", "\x89PNG\r\n\x1A\n", "quit\n",
-                   "MODEL:1: bad JSON: parse error at line 1, column 1: syntax error while parsing "
-                   "value - invalid literal; last read: '\\x89'",
-                   true, false},
-        FailingRun{"a_model_file_in_utf16", kUtf16, "quit\n",
-                   "MODEL:1: bad JSON: a NUL byte at column 4", true, false, sizeof kUtf16 - 1},
-        FailingRun{"a_nul_byte_after_the_document", kNulAfterTheDocument, "quit\n",
-                   "MODEL:1: bad JSON: a NUL byte at column 44", true, false,
-                   sizeof kNulAfterTheDocument - 1},
-        FailingRun{"a_model_file_nested_100000_deep", kDeepNesting.c_str(), "quit\n",
-                   "MODEL: the model file is not a JSON object", true, false},
-        FailingRun{"a_model_file_nested_100000_deep_and_cut", kDeepUnclosed.c_str(), "quit\n",
-                   "MODEL:1: bad JSON: parse error at line 1, column 100001: syntax error while "
-                   "parsing value - unexpected end of input",
-                   false, false},
-        FailingRun{"a_model_name_of_a_million_characters", kMegabyteName.c_str(), "quit\n",
-                   "MODEL: models[0]: \"name\" '" + std::string(200, 'N') +
-                       "...' is longer than 31 characters",
-                   true, false},
-        FailingRun{"a_nul_byte_in_a_script_line", kTopModel,
-                   std::string("press demo\npick \0QUIT\n", 22),
-                   "SCRIPT:2: menu demo has no button '\\x00QUIT'", true, true},
-        FailingRun{"a_script_line_of_a_million_characters", kTopModel,
-                   "press " + std::string(1000000, 'd') + "\n",
-                   "SCRIPT:1: no push button '" + std::string(200, 'd') + "...' on the menu bar",
-                   true, true},
-        FailingRun{"a_script_cut_inside_a_character", kTopModel,
-                   "press demo\npick 拘束\xE9\x85",
-                   "SCRIPT:2: menu demo has no button '拘束\\xE9\\x85'", true, true},
-        FailingRun{"a_script_of_binary_bytes", kTopModel, "\x7F" "ELF\x02\x01",
-                   "SCRIPT:1: unknown event '\\x7FELF\\x02\\x01'", true, false},
-        FailingRun{"a_script_with_carriage_returns_only", kTopModel, "press demo\rpick QUIT\r",
-                   "SCRIPT:1: no push button 'demo\\x0Dpick QUIT' on the menu bar", true, true},
-        FailingRun{"an_event_after_quit", nullptr, "press demo\nquit\n\npick QUIT\n",
-                   "SCRIPT:4: 'pick' comes after quit", true, false},
-        FailingRun{"a_nul_byte_in_a_type_line", nullptr,
-                   "press demo\npick 名前設定.\ntype LAY" + std::string(1, '\0') + "OUT\nenter\n",
-                   "SCRIPT:3: 'type' holds a NUL byte, which no entry can hold", true, false},
-        FailingRun{"a_byte_order_mark_after_the_start", nullptr, "press demo\n\xEF\xBB\xBFpick QUIT\n",
-                   "SCRIPT:2: unknown event '\\xEF\\xBB\\xBFpick'", true, false},
-        FailingRun{"a_select_of_a_name_of_100000_characters", nullptr,
-                   "press demo\npick 拘束配置.\nselect " + std::string(100000, 'N') + "\n",
-                   "SCRIPT:3: select " + std::string(200, 'N') + "...: TOP holds no component " +
-                       std::string(177, 'N') + "...",
-                   true, true},
-        FailingRun{"a_select_of_a_path_of_100000_steps", nullptr,
-                   "press demo\npick 拘束配置.\nselect " + repeated("SUB/", 100000) + "BOLT\n",
-                   "SCRIPT:3: select " + repeated("SUB/", 50) + "...: ", false, true}),
-    [](const ::testing::TestParamInfo<FailingRun> &info) { return info.param.name; });
-
-// Awkward doubles in a rigid frame and a placement: the sign of a zero, the
-// ends of the double range, seventeen digits.
-const char kAwkwardModel[] = R"({"current": "TOP", "models": [
-  {"name": "TOP", "type": "assembly", "features": [
-    {"id": 11, "type": "component", "name": "PART", "model": "部品", "constrained": true,
-     "placement": {"matrix": [[1, -0.0, 1e-300, 0], [0, 1, 0, -0.0], [0, 0, 1, 0],
-                              [0.1, 1e308, 5e-324, 1]]}},
-    {"id": 12, "type": "component", "model": "部品",
-     "placement": {"rotate": [-170, 45, -100], "translate": [0.30000000000000004, -2.2250738585072014e-308, 3]}}]},
-  {"name": "部品", "type": "part", "features": [
-    {"id": 1, "type": "csys", "name": "CS0", "status": "suppressed",
-     "frame": {"rotate": [10, 20, 30], "translate": [120, -45, 60]}, "offsets": [10, 20, 30, 120, -45, 60]},
-    {"id": 2, "type": 917, "name": "OTHER", "status": 7}]}]})";
-
-TEST_F(Hostsim, a_dump_read_back_dumps_the_same_bytes) {
-    for (const char *model : {kAwkwardModel, static_cast<const char *>(nullptr)}) {
-        SCOPED_TRACE(model ? "awkward doubles" : "the default model");
-        std::vector<std::string> args{"--dump", dir_.path("first.json"), "--script",
-                                      dir_.write("s.txt", "quit\n")};
-        if (model) args.insert(args.end(), {"--model", dir_.write("m.json", model)});
-        Result first = run(args);
-        ASSERT_EQ(first.exit_code, 0) << first.err;
-        Result second = run({"--model", dir_.path("first.json"), "--dump", dir_.path("second.json"),
-                             "--script", dir_.path("s.txt")});
-        ASSERT_EQ(second.exit_code, 0) << second.err;
-        std::string a = host::read_file(dir_.path("first.json")).value_or("a");
-        std::string b = host::read_file(dir_.path("second.json")).value_or("b");
-        EXPECT_EQ(a, b);
-        EXPECT_EQ(first.out, second.out);
-        if (model) {
-            // The matrix as written, every bit kept.
-            nlohmann::json dumped = nlohmann::json::parse(a);
-            const nlohmann::json &m = dumped["models"][0]["features"][0]["placement"]["matrix"];
-            EXPECT_TRUE(std::signbit(m[0][1].get<double>()));
-            EXPECT_EQ(m[0][2].get<double>(), 1e-300);
-            EXPECT_EQ(m[3][1].get<double>(), 1e308);
-            EXPECT_EQ(m[3][2].get<double>(), 5e-324);
-            EXPECT_EQ(dumped["models"][1]["features"][1]["status"], 7);
-        }
-    }
-}
-
-TEST_F(Hostsim, with_a_part_current_the_three_commands_are_off) {
-    std::string model = dir_.write("m.json", R"({"current": "BOLT", "models": [
-        {"name": "BOLT", "type": "part", "features": [{"id": 1, "type": "csys", "name": "CS0"}]}]})");
-    Result r = run({"--model", model, "--script", dir_.write("s.txt", "press demo\npick QUIT\n")});
-    ASSERT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.out_lines(),
-              (std::vector<std::string>{"> press demo",
-                                        "menu demo: demo | 名前設定. (off) | 四捨五入. (off) | "
-                                        "拘束配置. (off) | QUIT",
-                                        "> pick QUIT", "demo END ", "no change to the models",
-                                        "model BOLT: part (current)"}));
-}
-
-TEST_F(Hostsim, each_event_is_echoed_before_what_it_causes) {
-    std::string script = dir_.write("s.txt", "press demo\n  pick   demo  \npress demo\nquit\n");
-    Result r = run({"--script", script});
-    ASSERT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.out_lines(),
-              joined({"> press demo", kDemoMenu, "> pick demo", "> press demo", kDemoMenu,
-                      "> quit", "demo END ", "no change to the models"},
-                     kDefaultModels));
-
-    // Bytes that are not UTF-8 are echoed as \xNN, the rest as it is.
-    Result bad = run({"--script", dir_.write("s.txt", "press demo\npick \xff配置\n")});
-    EXPECT_EQ(bad.exit_code, 2);
-    ASSERT_GE(bad.out_lines().size(), 3u);
-    EXPECT_EQ(bad.out_lines()[2], "> pick \\xFF配置");
-}
-
-TEST_F(Hostsim, a_dump_that_cannot_be_written_is_refused_before_the_session) {
+// A session that fails, as a process: status 2, its one error line on the
+// standard error, the standard output as far as the session came, and no
+// dump. A bad model file, or no add-in in the directory given, stops it
+// before the add-in runs; a bad script line after the add-in ran unloads the
+// add-in, whose closing line on the same standard output is the last line,
+// with no summary after it.
+TEST_F(Hostsim, a_failed_session_exits_2_with_one_line_on_standard_error_and_dumps_nothing) {
     struct Case {
-        std::string dump;
-        std::string why;
+        const char *what;
+        std::vector<std::string> args;
+        std::string error;   // the line, or what starts it
+        bool whole;
+        std::vector<std::string> out;
     };
+    const std::string model = dir_.write("m.json", "{\n  \"models\": [\n    oops\n  ]\n}");
+    const std::string script = dir_.write("s.txt", "press demo\npick NOPE\npick QUIT\n");
     const Case cases[] = {
-        {dir_.path(), "is a directory"},
-        {dir_.path("none/after.json"),
-         "there is no directory " + dir_.path("none") + " to write it in"},
-        {dir_.write("file", "") + "/after.json",
-         "there is no directory " + dir_.path("file") + " to write it in"},
+        {"a bad model file", {"--model", model, "--script", script}, model + ":3: bad JSON: ",
+         false, {}},
+        {"a bad pick", {"--script", script}, script + ":2: menu demo has no button 'NOPE'", true,
+         {"> press demo", kDemoMenu, "> pick NOPE", "demo END "}},
+        {"a directory without the add-in", {"--addin-dir", dir_.path(), "--script", script},
+         dir_.path("libdemo.so") + ": cannot load the add-in: ", false, {}},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.dump);
-        Result r = run({"--dump", c.dump});
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--dump", dir_.path("dump.json")});
+        Result r = run(args);
         EXPECT_EQ(r.exit_code, 2);
-        EXPECT_EQ(r.err, c.dump + ": cannot write the dump: " + c.why + "\n");
-        EXPECT_EQ(r.out, "");   // the add-in never ran
+        ASSERT_FALSE(r.err.empty());
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;   // one line
+        if (c.whole)
+            EXPECT_EQ(r.err, c.error + "\n");
+        else
+            EXPECT_EQ(r.err.substr(0, c.error.size()), c.error) << r.err;
+        EXPECT_EQ(r.out_lines(), c.out);
+        EXPECT_FALSE(fs::exists(dir_.path("dump.json")));
     }
 }
 
-TEST_F(Hostsim, directories_are_neither_models_nor_scripts) {
-    Result model = run({"--model", dir_.path()});
-    EXPECT_EQ(model.exit_code, 2);
-    EXPECT_EQ(model.err, dir_.path() + ": is a directory, not a model file\n");
-    EXPECT_EQ(model.out, "");
-    Result script = run({"--script", dir_.path()});
-    EXPECT_EQ(script.exit_code, 2);
-    EXPECT_EQ(script.err, dir_.path() + ": is a directory, not a script\n");
-    EXPECT_EQ(script.out, "");
-}
-
-TEST_F(Hostsim, a_language_without_its_text_files_reports_them_missing) {
+TEST_F(Hostsim, the_language_given_is_the_add_ins) {
     // The add-in ships Japanese texts only: in English the host finds no menu
     // file and says so when the add-in asks for it.
     Result r = run({"--lang", "usascii", "--script", dir_.write("s.txt", "press demo\nquit\n")});
@@ -402,21 +120,6 @@ TEST_F(Hostsim, a_language_without_its_text_files_reports_them_missing) {
     auto press = std::find(out.begin(), out.end(), "> press demo");
     ASSERT_NE(press, out.end()) << r.out;
     EXPECT_NE(std::find(press, out.end(), missing_menu), out.end()) << r.out;
-}
-
-TEST_F(Hostsim, a_missing_model_file_is_named) {
-    Result r = run({"--model", dir_.path("none.json")});
-    EXPECT_EQ(r.exit_code, 2);
-    EXPECT_EQ(r.err, dir_.path("none.json") + ": cannot read the model file\n");
-    EXPECT_EQ(r.out, "");
-}
-
-TEST_F(Hostsim, an_add_in_that_cannot_start_is_an_error_with_its_reason) {
-    Result r = run({"--addin-dir", dir_.path()});
-    EXPECT_EQ(r.exit_code, 2);
-    std::string start = dir_.path("libdemo.so") + ": cannot load the add-in: ";
-    EXPECT_EQ(r.err.substr(0, start.size()), start) << r.err;
-    EXPECT_EQ(r.out, "");
 }
 
 TEST_F(Hostsim, bad_options_are_refused) {

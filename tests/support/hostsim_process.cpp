@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <sstream>
 
 #include "textfiles.h"
@@ -60,5 +61,30 @@ HostsimRun run_hostsim(const TempDir &dir, std::vector<std::string> args, const 
     r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.out = host::read_file(out).value_or("");
     if (!merge_err) r.err = host::read_file(err).value_or("");
+    return r;
+}
+
+HostsimRun run_program_here(const TempDir &dir, const host::ProgramOptions &options,
+                            const std::string &input) {
+    const std::string out = dir.path("program-stdout.txt");
+    const std::string err = dir.path("program-stderr.txt");
+    HostsimRun r;
+    std::FILE *err_file = std::fopen(err.c_str(), "wb");
+    int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::fflush(stdout);
+    int saved_fd = dup(1);
+    if (!err_file || out_fd < 0 || saved_fd < 0 || dup2(out_fd, 1) < 0) {
+        ADD_FAILURE() << "cannot catch the output of the session in " << dir.path();
+    } else {
+        std::istringstream in(input);
+        r.exit_code = host::run_program(options, stdout, err_file, in);
+        std::fflush(stdout);
+        dup2(saved_fd, 1);
+    }
+    if (saved_fd >= 0) close(saved_fd);
+    if (out_fd >= 0) close(out_fd);
+    if (err_file) std::fclose(err_file);
+    r.out = host::read_file(out).value_or("");
+    r.err = host::read_file(err).value_or("");
     return r;
 }

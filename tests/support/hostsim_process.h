@@ -1,12 +1,14 @@
 // The hostsim command started as a child process, the one way every test
 // starts a program: a cross build runs it through its emulator (qemu-i386 for
 // the 32-bit build), as CTest runs the test programs, since the machine's own
-// kernel need not run the build's programs.
+// kernel need not run the build's programs. A session whose point is not the
+// process runs the same program in the test's own process instead.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "program.h"
 #include "temp_dir.h"
 
 struct HostsimRun {
@@ -27,3 +29,10 @@ HostsimRun run_hostsim(const TempDir &dir, std::vector<std::string> args,
 // The command line that run_hostsim starts: the emulator (when the build has
 // one), the hostsim program, then the arguments.
 std::vector<std::string> hostsim_command(std::vector<std::string> args);
+
+// Runs the session of hostsim's options in this process, as hostsim's main
+// does: host::run_program with the process's standard output (which the
+// add-in writes to as well) caught in a file in dir for the run, its error
+// lines in another, and the input as its standard input.
+HostsimRun run_program_here(const TempDir &dir, const host::ProgramOptions &options,
+                            const std::string &input = "");

@@ -1,0 +1,336 @@
+// Whole sessions of the hostsim command, run in this process: the models
+// and the script read from temporary files, the shipped add-in loaded from its
+// directory, the session's output and error lines caught as hostsim prints
+// them, and the dump.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "hostsim_process.h"
+#include "program.h"
+#include "report.h"
+#include "temp_dir.h"
+#include "textfiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The text with each of the words replaced by its path, in one pass.
+std::string with_paths(const std::string &text,
+                       const std::vector<std::pair<std::string, std::string>> &paths) {
+    std::string done;
+    for (std::size_t at = 0; at < text.size();) {
+        auto word = std::find_if(paths.begin(), paths.end(), [&](const auto &p) {
+            return text.compare(at, p.first.size(), p.first) == 0;
+        });
+        if (word == paths.end()) {
+            done += text[at++];
+        } else {
+            done += word->second;
+            at += word->first.size();
+        }
+    }
+    return done;
+}
+
+class Session : public ::testing::Test {
+protected:
+    // The options of hostsim with the shipped add-in and nothing else given.
+    static host::ProgramOptions options() {
+        host::ProgramOptions o;
+        o.addin_dir = DEMO_ADDIN_DIR;
+        return o;
+    }
+
+    HostsimRun run(const host::ProgramOptions &o) const { return run_program_here(dir_, o); }
+
+    TempDir dir_{"session"};
+};
+
+const char kDemoMenu[] = "menu demo: demo | 名前設定. | 四捨五入. | 拘束配置. | QUIT";
+
+const std::vector<std::string> kDefaultModels = {
+    "model TOP: assembly (current)", "model LAYOUT: part", "model BRACKET: part",
+    "model SUB: assembly", "model BOLT: part"};
+
+std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string> &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A session played to its end: its lines, and the models dumped.
+struct PlayedRun {
+    const char *name;
+    const char *model;   // model file text; null: the default model
+    std::string script;
+    std::vector<std::string> out;
+    const char *dump;    // the dumped models as JSON; null: only that they are dumped
+};
+
+void PrintTo(const PlayedRun &run, std::ostream *os) { *os << run.name; }
+
+class PlayedSession : public Session, public ::testing::WithParamInterface<PlayedRun> {};
+
+TEST_P(PlayedSession, prints_each_event_and_what_it_causes_then_the_models_and_dumps_them) {
+    const PlayedRun &c = GetParam();
+    host::ProgramOptions o = options();
+    if (c.model) o.model_file = dir_.write("m.json", c.model);
+    o.script_file = dir_.write("s.txt", c.script);
+    o.dump_file = dir_.path("dump.json");
+    HostsimRun r = run(o);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out_lines(), c.out);
+    std::optional<std::string> dumped = host::read_file(dir_.path("dump.json"));
+    ASSERT_TRUE(dumped);
+    if (c.dump) {
+        EXPECT_EQ(nlohmann::json::parse(*dumped), nlohmann::json::parse(c.dump));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, PlayedSession,
+    ::testing::Values(
+        PlayedRun{"a_model_file_is_dumped_in_its_own_format",
+                  R"({"models": [{"name": "TOP", "type": "assembly"},
+                      {"name": "BOLT", "type": "part", "later": {"ignored": true}}], "current": "TOP"})",
+                  "# open and close\npress demo\n\npick QUIT\n",
+                  {"> press demo", kDemoMenu, "> pick QUIT", "demo END ", "no change to the models",
+                   "model TOP: assembly (current)", "model BOLT: part"},
+                  R"({"models": [{"name": "TOP", "type": "assembly"},
+                      {"name": "BOLT", "type": "part"}], "current": "TOP"})"},
+        PlayedRun{"quit_while_a_menu_waits_closes_it_and_unloads", nullptr,
+                  "press demo\nquit\n# nothing after it\n",
+                  joined({"> press demo", kDemoMenu, "> quit", "demo END ", "no change to the models"},
+                         kDefaultModels),
+                  nullptr},
+        PlayedRun{"with_a_part_current_the_three_commands_are_off",
+                  R"({"current": "BOLT", "models": [
+                      {"name": "BOLT", "type": "part", "features": [{"id": 1, "type": "csys", "name": "CS0"}]}]})",
+                  "press demo\npick QUIT\n",
+                  {"> press demo",
+                   "menu demo: demo | 名前設定. (off) | 四捨五入. (off) | 拘束配置. (off) | QUIT",
+                   "> pick QUIT", "demo END ", "no change to the models", "model BOLT: part (current)"},
+                  nullptr},
+        PlayedRun{"each_event_is_echoed_before_what_it_causes", nullptr,
+                  "press demo\n  pick   demo  \npress demo\nquit\n",
+                  joined({"> press demo", kDemoMenu, "> pick demo", "> press demo", kDemoMenu,
+                          "> quit", "demo END ", "no change to the models"},
+                         kDefaultModels),
+                  nullptr}),
+    [](const ::testing::TestParamInfo<PlayedRun> &info) { return info.param.name; });
+
+TEST_F(Session, bytes_that_are_not_utf8_are_echoed_as_hex_and_the_rest_as_it_is) {
+    host::ProgramOptions o = options();
+    o.script_file = dir_.write("s.txt", "press demo\npick \xff配置\n");
+    HostsimRun r = run(o);
+    EXPECT_EQ(r.exit_code, 2);
+    ASSERT_GE(r.out_lines().size(), 3u);
+    EXPECT_EQ(r.out_lines()[2], "> pick \\xFF配置");
+}
+
+// A session that fails: one error line naming the file (and line), exit 2,
+// nothing dumped; an add-in that was loaded is unloaded normally.
+struct FailingRun {
+    const char *name;
+    const char *model;       // model file text; null: the default model
+    std::optional<std::string> script;   // script file text; none: the script is script_path
+    std::string error;       // the error line, "MODEL", "SCRIPT" and "DIR" standing for the paths
+    bool exact;              // false: the line starts with error
+    bool addin_ran;
+    std::string script_path = "DIR/none.txt";   // "DIR" standing for the directory
+};
+
+void PrintTo(const FailingRun &run, std::ostream *os) { *os << run.name; }
+
+class FailedSession : public Session, public ::testing::WithParamInterface<FailingRun> {};
+
+TEST_P(FailedSession, prints_one_error_line_and_exits_2_dumping_nothing) {
+    const FailingRun &c = GetParam();
+    host::ProgramOptions o = options();
+    o.dump_file = dir_.path("dump.json");
+    const std::string model = c.model ? dir_.write("m.json", c.model) : "";
+    if (c.model) o.model_file = model;
+    const std::string script =
+        c.script ? dir_.write("s.txt", *c.script) : with_paths(c.script_path, {{"DIR", dir_.path()}});
+    o.script_file = script;
+    const std::string want =
+        with_paths(c.error, {{"MODEL", model}, {"SCRIPT", script}, {"DIR", dir_.path()}});
+
+    HostsimRun r = run(o);
+    EXPECT_EQ(r.exit_code, 2);
+    ASSERT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;   // one line
+    std::string line = r.err.substr(0, r.err.size() - 1);
+    if (c.exact)
+        EXPECT_EQ(line, want);
+    else
+        EXPECT_EQ(line.substr(0, want.size()), want) << line;
+    // However the input reached the line, the line as a whole is bounded.
+    std::size_t characters = 0;
+    for (unsigned char b : line) characters += (b & 0xC0) != 0x80;
+    EXPECT_LE(characters, host::kErrorLineMax + 3) << line.substr(0, 2000);
+    EXPECT_FALSE(fs::exists(dir_.path("dump.json")));
+    std::vector<std::string> out = r.out_lines();
+    if (c.addin_ran) {
+        ASSERT_FALSE(out.empty());
+        EXPECT_EQ(out.back(), "demo END ");   // unloaded, and no summary after it
+    } else {
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+const char kPartModel[] = R"({"models": [{"name": "BOLT", "type": "part"}], "current": "BOLT"})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, FailedSession,
+    ::testing::Values(
+        FailingRun{"missing_script", nullptr, std::nullopt, "SCRIPT: cannot read the script", true,
+                   false},
+        FailingRun{"unknown_script_line", nullptr, "press demo\n\njump now\n",
+                   "SCRIPT:3: unknown event 'jump'", true, false},
+        FailingRun{"pick_of_a_missing_button", nullptr, "press demo\npick NOPE\npick QUIT\n",
+                   "SCRIPT:2: menu demo has no button 'NOPE'", true, true},
+        FailingRun{"pick_of_a_switched_off_button", kPartModel, "press demo\npick 拘束配置.\n",
+                   "SCRIPT:2: button '拘束配置.' of menu demo is switched off", true, true},
+        FailingRun{"script_ends_while_a_menu_waits", nullptr, "press demo\n",
+                   "SCRIPT:2: the script ends while the add-in waits for a pick in menu demo",
+                   true, true},
+        FailingRun{"pick_at_the_top_level", nullptr, "pick QUIT\n",
+                   "SCRIPT:1: 'pick' comes while no menu or entry waits for it", true, true},
+        FailingRun{"unknown_push_button", nullptr, "press other\n",
+                   "SCRIPT:1: no push button 'other' on the menu bar", true, true},
+        FailingRun{"bytes_that_are_not_utf8_in_a_pick", nullptr, "press demo\npick \xff\xfeX\n",
+                   "SCRIPT:2: menu demo has no button '\\xFF\\xFEX'", true, true},
+        FailingRun{"a_long_pick_shown_cut", nullptr,
+                   "press demo\npick " + std::string(300, 'x') + "\n",
+                   "SCRIPT:2: menu demo has no button '" + std::string(200, 'x') + "...'", true, true},
+        FailingRun{"a_long_unknown_event_shown_cut", nullptr, std::string(300, 'e') + " now\n",
+                   "SCRIPT:1: unknown event '" + std::string(200, 'e') + "...'", true, false},
+        FailingRun{"a_directory_for_a_script", nullptr, std::nullopt,
+                   "DIR: is a directory, not a script", true, false, "DIR"}),
+    [](const ::testing::TestParamInfo<FailingRun> &info) { return info.param.name; });
+
+// Scripts that are truncated, oversized or no text at all: each is refused
+// with its one error line and status 2, none crashes.
+const char kTopModel[] = R"({"models": [{"name": "TOP", "type": "assembly"}], "current": "TOP"})";
+
+std::string repeated(const std::string &text, int times) {
+    std::string all;
+    for (int i = 0; i < times; i++) all += text;
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadInput, FailedSession,
+    ::testing::Values(
+        FailingRun{"a_nul_byte_in_a_script_line", kTopModel,
+                   std::string("press demo\npick \0QUIT\n", 22),
+                   "SCRIPT:2: menu demo has no button '\\x00QUIT'", true, true},
+        FailingRun{"a_script_line_of_a_million_characters", kTopModel,
+                   "press " + std::string(1000000, 'd') + "\n",
+                   "SCRIPT:1: no push button '" + std::string(200, 'd') + "...' on the menu bar",
+                   true, true},
+        FailingRun{"a_script_cut_inside_a_character", kTopModel,
+                   "press demo\npick 拘束\xE9\x85",
+                   "SCRIPT:2: menu demo has no button '拘束\\xE9\\x85'", true, true},
+        FailingRun{"a_script_of_binary_bytes", kTopModel, "\x7F" "ELF\x02\x01",
+                   "SCRIPT:1: unknown event '\\x7FELF\\x02\\x01'", true, false},
+        FailingRun{"a_script_with_carriage_returns_only", kTopModel, "press demo\rpick QUIT\r",
+                   "SCRIPT:1: no push button 'demo\\x0Dpick QUIT' on the menu bar", true, true},
+        FailingRun{"an_event_after_quit", nullptr, "press demo\nquit\n\npick QUIT\n",
+                   "SCRIPT:4: 'pick' comes after quit", true, false},
+        FailingRun{"a_nul_byte_in_a_type_line", nullptr,
+                   "press demo\npick 名前設定.\ntype LAY" + std::string(1, '\0') + "OUT\nenter\n",
+                   "SCRIPT:3: 'type' holds a NUL byte, which no entry can hold", true, false},
+        FailingRun{"a_byte_order_mark_after_the_start", nullptr, "press demo\n\xEF\xBB\xBFpick QUIT\n",
+                   "SCRIPT:2: unknown event '\\xEF\\xBB\\xBFpick'", true, false},
+        FailingRun{"a_select_of_a_name_of_100000_characters", nullptr,
+                   "press demo\npick 拘束配置.\nselect " + std::string(100000, 'N') + "\n",
+                   "SCRIPT:3: select " + std::string(200, 'N') + "...: TOP holds no component " +
+                       std::string(177, 'N') + "...",
+                   true, true},
+        FailingRun{"a_select_of_a_path_of_100000_steps", nullptr,
+                   "press demo\npick 拘束配置.\nselect " + repeated("SUB/", 100000) + "BOLT\n",
+                   "SCRIPT:3: select " + repeated("SUB/", 50) + "...: ", false, true}),
+    [](const ::testing::TestParamInfo<FailingRun> &info) { return info.param.name; });
+
+// Awkward doubles in a rigid frame and a placement: the sign of a zero, the
+// ends of the double range, seventeen digits.
+const char kAwkwardModel[] = R"({"current": "TOP", "models": [
+  {"name": "TOP", "type": "assembly", "features": [
+    {"id": 11, "type": "component", "name": "PART", "model": "部品", "constrained": true,
+     "placement": {"matrix": [[1, -0.0, 1e-300, 0], [0, 1, 0, -0.0], [0, 0, 1, 0],
+                              [0.1, 1e308, 5e-324, 1]]}},
+    {"id": 12, "type": "component", "model": "部品",
+     "placement": {"rotate": [-170, 45, -100], "translate": [0.30000000000000004, -2.2250738585072014e-308, 3]}}]},
+  {"name": "部品", "type": "part", "features": [
+    {"id": 1, "type": "csys", "name": "CS0", "status": "suppressed",
+     "frame": {"rotate": [10, 20, 30], "translate": [120, -45, 60]}, "offsets": [10, 20, 30, 120, -45, 60]},
+    {"id": 2, "type": 917, "name": "OTHER", "status": 7}]}]})";
+
+TEST_F(Session, a_dump_read_back_dumps_the_same_bytes) {
+    for (const char *model : {kAwkwardModel, static_cast<const char *>(nullptr)}) {
+        SCOPED_TRACE(model ? "awkward doubles" : "the default model");
+        host::ProgramOptions first_run = options();
+        first_run.dump_file = dir_.path("first.json");
+        first_run.script_file = dir_.write("s.txt", "quit\n");
+        if (model) first_run.model_file = dir_.write("m.json", model);
+        HostsimRun first = run(first_run);
+        ASSERT_EQ(first.exit_code, 0) << first.err;
+        host::ProgramOptions second_run = options();
+        second_run.model_file = dir_.path("first.json");
+        second_run.dump_file = dir_.path("second.json");
+        second_run.script_file = dir_.path("s.txt");
+        HostsimRun second = run(second_run);
+        ASSERT_EQ(second.exit_code, 0) << second.err;
+        std::string a = host::read_file(dir_.path("first.json")).value_or("a");
+        std::string b = host::read_file(dir_.path("second.json")).value_or("b");
+        EXPECT_EQ(a, b);
+        EXPECT_EQ(first.out, second.out);
+        if (model) {
+            // The matrix as written, every bit kept.
+            nlohmann::json dumped = nlohmann::json::parse(a);
+            const nlohmann::json &m = dumped["models"][0]["features"][0]["placement"]["matrix"];
+            EXPECT_TRUE(std::signbit(m[0][1].get<double>()));
+            EXPECT_EQ(m[0][2].get<double>(), 1e-300);
+            EXPECT_EQ(m[3][1].get<double>(), 1e308);
+            EXPECT_EQ(m[3][2].get<double>(), 5e-324);
+            EXPECT_EQ(dumped["models"][1]["features"][1]["status"], 7);
+        }
+    }
+}
+
+TEST_F(Session, a_dump_that_cannot_be_written_is_refused_before_the_session) {
+    struct Case {
+        std::string dump;
+        std::string why;
+    };
+    const Case cases[] = {
+        {dir_.path(), "is a directory"},
+        {dir_.path("none/after.json"),
+         "there is no directory " + dir_.path("none") + " to write it in"},
+        {dir_.write("file", "") + "/after.json",
+         "there is no directory " + dir_.path("file") + " to write it in"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.dump);
+        host::ProgramOptions o = options();
+        o.dump_file = c.dump;
+        HostsimRun r = run(o);
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_EQ(r.err, c.dump + ": cannot write the dump: " + c.why + "\n");
+        EXPECT_EQ(r.out, "");   // the add-in never ran
+    }
+}
+
+}  // namespace
