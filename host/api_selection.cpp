@@ -19,8 +19,6 @@ namespace {
 
 using namespace logtext;
 
-Host &served() { return *Host::current(); }
-
 ProError select_items(const char *option, int max_count, ProSelection *, ProSelFunctions *functions,
                       void *, void *, ProSelection **selections, int *count) {
     if (auto s = enter("ProSelect", [&] {
@@ -89,11 +87,6 @@ ProError selection_modelitem_get(ProSelection s, ProModelitem *out) {
     if (!found) return PRO_TK_INVALID_HANDLE;
     *out = found->item;
     return PRO_TK_NO_ERROR;
-}
-
-template <class Fn>
-void *entry(Fn fn) {
-    return reinterpret_cast<void *>(fn);
 }
 
 }  // namespace
