@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gate.h"
+#include "host.h"
 #include "protk_host.h"
 
 namespace host {
@@ -41,6 +42,17 @@ std::optional<ProError> enter(const char *function, const Args &args) {
 // The same for a call without arguments that matter.
 inline std::optional<ProError> enter(const char *function) {
     return enter(function, [] { return CallArgs{}; });
+}
+
+// The host that serves a call once it has passed the gate (the gate refuses
+// every call when there is none).
+inline Host &served() { return *Host::current(); }
+
+// The entry's address, checked against the host-entry type of the toolkit
+// contract: a function of another shape does not compile.
+template <class Fn>
+void *entry(Fn fn) {
+    return reinterpret_cast<void *>(fn);
 }
 
 // The function table handed to the add-in: the entry of a function by name,

@@ -20,10 +20,6 @@ namespace {
 
 using namespace logtext;
 
-// The host that serves a call once it has passed the gate (the gate refuses
-// every call when there is none).
-Host &served() { return *Host::current(); }
-
 // ---- menu bar and commands ---------------------------------------------------
 
 ProError menubar_menu_add(const char *text_dir, const char *menu_name, const char *label_key,
@@ -211,13 +207,6 @@ ProError mdl_type_get(ProMdl m, ProMdlType *type) {
     if (!found || !type) return PRO_TK_BAD_INPUTS;
     *type = found->type;
     return PRO_TK_NO_ERROR;
-}
-
-// The entry's address, checked against the host-entry type of the toolkit
-// contract: a function of another shape does not compile.
-template <class Fn>
-void *entry(Fn fn) {
-    return reinterpret_cast<void *>(fn);
 }
 
 }  // namespace

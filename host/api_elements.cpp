@@ -138,29 +138,23 @@ ProError value_free(ProValue value) {
     return store().value_free(value);
 }
 
-// The entry's address, checked against the toolkit's entry type.
-template <class Fn>
-void *address(Fn fn) {
-    return reinterpret_cast<void *>(fn);
-}
-
 }  // namespace
 
 std::vector<ApiEntry> element_api() {
     return {
-        {"ProElementAlloc",       address<ProHostProElementAllocFn>(element_alloc)},
-        {"ProElementFree",        address<ProHostProElementFreeFn>(element_free)},
-        {"ProElemtreeElementAdd", address<ProHostProElemtreeElementAddFn>(elemtree_element_add)},
-        {"ProElemtreeElementGet", address<ProHostProElemtreeElementGetFn>(elemtree_element_get)},
-        {"ProElementValueGet",    address<ProHostProElementValueGetFn>(element_value_get)},
-        {"ProElementValueSet",    address<ProHostProElementValueSetFn>(element_value_set)},
-        {"ProElempathAlloc",      address<ProHostProElempathAllocFn>(elempath_alloc)},
-        {"ProElempathDataSet",    address<ProHostProElempathDataSetFn>(elempath_data_set)},
-        {"ProElempathFree",       address<ProHostProElempathFreeFn>(elempath_free)},
-        {"ProValueAlloc",         address<ProHostProValueAllocFn>(value_alloc)},
-        {"ProValueDataGet",       address<ProHostProValueDataGetFn>(value_data_get)},
-        {"ProValueDataSet",       address<ProHostProValueDataSetFn>(value_data_set)},
-        {"ProValueFree",          address<ProHostProValueFreeFn>(value_free)},
+        {"ProElementAlloc",       entry<ProHostProElementAllocFn>(element_alloc)},
+        {"ProElementFree",        entry<ProHostProElementFreeFn>(element_free)},
+        {"ProElemtreeElementAdd", entry<ProHostProElemtreeElementAddFn>(elemtree_element_add)},
+        {"ProElemtreeElementGet", entry<ProHostProElemtreeElementGetFn>(elemtree_element_get)},
+        {"ProElementValueGet",    entry<ProHostProElementValueGetFn>(element_value_get)},
+        {"ProElementValueSet",    entry<ProHostProElementValueSetFn>(element_value_set)},
+        {"ProElempathAlloc",      entry<ProHostProElempathAllocFn>(elempath_alloc)},
+        {"ProElempathDataSet",    entry<ProHostProElempathDataSetFn>(elempath_data_set)},
+        {"ProElempathFree",       entry<ProHostProElempathFreeFn>(elempath_free)},
+        {"ProValueAlloc",         entry<ProHostProValueAllocFn>(value_alloc)},
+        {"ProValueDataGet",       entry<ProHostProValueDataGetFn>(value_data_get)},
+        {"ProValueDataSet",       entry<ProHostProValueDataSetFn>(value_data_set)},
+        {"ProValueFree",          entry<ProHostProValueFreeFn>(value_free)},
     };
 }
 

@@ -24,8 +24,6 @@ namespace {
 
 using namespace logtext;
 
-Host &served() { return *Host::current(); }
-
 std::string element(ProElement e) { return served().elements().describe(e); }
 
 // The options handed over, "{2}", read only as far as their count reaches
@@ -122,11 +120,6 @@ ProError feature_redefine(ProAsmcomppath *p, ProFeature *f, ProElement tree,
         return refuse_tree(*refusal, errors);
     clear_errors(errors);
     return PRO_TK_NO_ERROR;
-}
-
-template <class Fn>
-void *entry(Fn fn) {
-    return reinterpret_cast<void *>(fn);
 }
 
 }  // namespace

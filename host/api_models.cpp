@@ -32,7 +32,6 @@ namespace {
 
 using namespace logtext;
 
-Host &served() { return *Host::current(); }
 ModelStore &models() { return served().models(); }
 
 // The feature that an item of type PRO_FEATURE names, or null.
@@ -285,11 +284,6 @@ ProError treetool_refresh(ProMdl m) {
     if (!models().find(m)) return PRO_TK_BAD_INPUTS;
     served().count_treetool_refresh();
     return PRO_TK_NO_ERROR;
-}
-
-template <class Fn>
-void *entry(Fn fn) {
-    return reinterpret_cast<void *>(fn);
 }
 
 }  // namespace

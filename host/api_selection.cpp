@@ -19,8 +19,6 @@ namespace {
 
 using namespace logtext;
 
-Host &served() { return *Host::current(); }
-
 // The selection-function record as the log shows it: its four slots.
 std::string functions_text(const ProSelFunctions *f) {
     if (!f) return "null";
@@ -102,11 +100,6 @@ ProError selection_modelitem_get(ProSelection s, ProModelitem *result) {
     if (!found) return PRO_TK_INVALID_HANDLE;
     *result = found->item;
     return PRO_TK_NO_ERROR;
-}
-
-template <class Fn>
-void *entry(Fn fn) {
-    return reinterpret_cast<void *>(fn);
 }
 
 }  // namespace

@@ -39,8 +39,7 @@ unsigned utf16_unit(const unsigned char *p) {
 // that starts no character.
 std::size_t wanted_length(Encoding e, const unsigned char *p, std::size_t left) {
     switch (e) {
-    case Encoding::utf8:
-        return p[0] < 0xC2 ? 1 : p[0] < 0xE0 ? 2 : p[0] < 0xF0 ? 3 : p[0] < 0xF5 ? 4 : 1;
+    case Encoding::utf8: return 1;   // utf8_length reads UTF-8
     case Encoding::utf16: {
         if (left < 2) return left;
         unsigned unit = utf16_unit(p);
@@ -53,19 +52,26 @@ std::size_t wanted_length(Encoding e, const unsigned char *p, std::size_t left) 
     return 1;
 }
 
-bool is_trail(Encoding e, unsigned char c) {
-    return e == Encoding::utf8 ? in_range(c, 0x80, 0xBF) : in_range(c, 0xA1, 0xFE);
-}
+bool is_euc_trail(unsigned char c) { return in_range(c, 0xA1, 0xFE); }
 
 // The length of the character that starts the input, so that a character
 // that does not convert is skipped whole; 1 for a byte that starts no valid
-// one. *cut: the input ends inside the character (it is all that is left).
+// one. *cut: the input ends inside the character (it is all that is left),
+// or, in UTF-8, the byte starts no well-formed character.
 std::size_t char_length(Encoding e, const unsigned char *p, std::size_t left, bool *cut) {
     *cut = false;
+    if (e == Encoding::utf8) {
+        bool ends_inside = false;
+        std::size_t n = utf8_length(std::string_view(reinterpret_cast<const char *>(p), left),
+                                    &ends_inside);
+        if (n > 0) return n;
+        *cut = true;
+        return ends_inside ? left : 1;
+    }
     std::size_t n = wanted_length(e, p, left);
     if (e == Encoding::utf16) return n;
     std::size_t whole = 1;
-    while (whole < n && whole < left && is_trail(e, p[whole])) whole++;
+    while (whole < n && whole < left && is_euc_trail(p[whole])) whole++;
     if (whole == n) return n;
     *cut = whole == left;
     return *cut ? left : 1;
@@ -117,6 +123,37 @@ std::u16string to_u16(const std::string &bytes) {
 }
 
 }  // namespace
+
+std::size_t utf8_length(std::string_view s, bool *ends_inside) {
+    if (ends_inside) *ends_inside = false;
+    if (s.empty()) return 0;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char b0 = byte(0);
+    if (b0 < 0x80) return 1;
+    std::size_t n = 0;
+    unsigned char low = 0x80, high = 0xBF;   // the range of the first continuation byte
+    if (in_range(b0, 0xC2, 0xDF)) {
+        n = 2;
+    } else if (in_range(b0, 0xE0, 0xEF)) {
+        n = 3;
+        if (b0 == 0xE0) low = 0xA0;
+        if (b0 == 0xED) high = 0x9F;
+    } else if (in_range(b0, 0xF0, 0xF4)) {
+        n = 4;
+        if (b0 == 0xF0) low = 0x90;
+        if (b0 == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    for (std::size_t i = 1; i < n; i++) {
+        if (i == s.size()) {
+            if (ends_inside) *ends_inside = true;
+            return 0;
+        }
+        if (!in_range(byte(i), i == 1 ? low : 0x80, i == 1 ? high : 0xBF)) return 0;
+    }
+    return n;
+}
 
 std::string utf8_from_euc(std::string_view euc) {
     return convert(Encoding::euc, Encoding::utf8, euc.data(), euc.size());

@@ -9,6 +9,7 @@
 // UTF-16) or "?" (EUC-JP).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,12 @@ std::u16string utf16_from_utf8(std::string_view utf8);
 std::string utf8_from_utf16(std::u16string_view utf16);
 std::u16string utf16_from_euc(std::string_view euc);
 std::string euc_from_utf16(std::u16string_view utf16);
+
+// The length of the well-formed UTF-8 character at the start of s (1 to 4),
+// or 0 when it starts none: an overlong form, a surrogate, a value above
+// U+10FFFF and a cut sequence are not well-formed. *ends_inside, when given:
+// s ends inside a character that is well-formed as far as it goes.
+std::size_t utf8_length(std::string_view s, bool *ends_inside = nullptr);
 
 // The same for the add-in's terminated strings; a null pointer gives "".
 std::string utf8_from_euc(const char *euc);

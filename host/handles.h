@@ -77,7 +77,6 @@ public:
         if (!slot || !*slot) return nullptr;
         std::unique_ptr<Object> object = std::move(*slot);
         live_--;
-        drop_leading_empty_slots();
         return object;
     }
 
@@ -96,14 +95,13 @@ public:
     void clear() {
         slots_.clear();
         first_ = serial_ + 1;
-        empty_front_ = 0;
         live_ = 0;
     }
 
     // The live objects in the order they were added, with their handles' keys.
     template <class Fn>
     void for_each(Fn &&fn) const {
-        for (std::size_t i = empty_front_; i < slots_.size(); i++)
+        for (std::size_t i = 0; i < slots_.size(); i++)
             if (slots_[i]) fn((std::uintptr_t(mark_) << kSerialBits) | (first_ + i), *slots_[i]);
     }
 
@@ -115,18 +113,6 @@ private:
         while (tag > 0xFF) tag >>= 8;
         if (tag == 0) throw std::invalid_argument("a host handle table needs a non-zero tag");
         return std::uint8_t(tag);
-    }
-
-    // Handles mostly go in the order they came: once the empty slots before
-    // the first live one are the greater part of the table, they are dropped,
-    // so a table of short-lived handles stays small at no more than a
-    // constant cost a handle.
-    void drop_leading_empty_slots() {
-        while (empty_front_ < slots_.size() && !slots_[empty_front_]) empty_front_++;
-        if (empty_front_ < 64 || empty_front_ * 2 < slots_.size()) return;
-        slots_.erase(slots_.begin(), slots_.begin() + std::ptrdiff_t(empty_front_));
-        first_ += std::uint32_t(empty_front_);
-        empty_front_ = 0;
     }
 
     // The slot of a handle of this table whose slot is still kept, or null:
@@ -145,10 +131,8 @@ private:
     std::uint32_t serial_ = 0;       // the last serial given out
     std::uint32_t first_ = 1;        // the serial of slots_.front()
     std::size_t live_ = 0;
-    // One slot a serial from first_ on; a freed handle's slot is empty, and so
-    // is each of the first empty_front_.
+    // One slot a serial from first_ on; a freed handle's slot is empty.
     std::vector<std::unique_ptr<Object>> slots_;
-    std::size_t empty_front_ = 0;
 };
 
 }  // namespace host

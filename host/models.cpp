@@ -52,10 +52,6 @@ Feature *Model::feature(int id) {
 }
 
 const Feature *Model::feature(int id) const {
-    // Ids mostly run 1, 2, ... in feature order: the feature at the id's own
-    // place is tried first, which spares the hash map's memory on a visit.
-    const std::size_t guess = std::size_t(id) - 1;
-    if (id > 0 && guess < features_.size() && features_[guess].id == id) return &features_[guess];
     auto it = by_id_.find(id);
     return it == by_id_.end() ? nullptr : &features_[it->second];
 }

@@ -1,14 +1,6 @@
 // The stand-in host's platform seam on Windows: LoadLibraryW, '\' paths, and
-// the system's conversions (UTF-8 and code page 20932, EUC-JP) through UTF-16.
-//
-// Code page 20932 differs from EUC-JP in four places, mended here so that
-// every platform converts alike (checked over every character by make
-// windows): it writes a JIS X 0212 character as two
-// bytes, the second in 0x21-0x7E, where EUC-JP writes 0x8F and two bytes in
-// 0xA1-0xFE; it gives the user-defined rows 0xF5-0xFE private-use characters
-// where EUC-JP has none; and it lacks the C1 controls 0x80-0x9F that EUC-JP
-// carries as they are (all but its shifts 0x8E and 0x8F); and its table
-// differs from EUC-JP's for one character (the rows of table_differences).
+// the system's conversions (UTF-8 and code page 20932, EUC-JP) through UTF-16;
+// the toolkit's cp20932.h mends the code page where it differs from EUC-JP.
 #include <windows.h>
 
 #include <fcntl.h>
@@ -17,14 +9,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "../toolkit/cp20932.h"
 #include "encoding.h"
 #include "host_platform.h"
 
 namespace host {
 namespace platform {
 namespace {
-
-constexpr UINT kEucCodePage = 20932;
 
 std::string last_error_text() {
     const DWORD code = GetLastError();
@@ -69,76 +60,21 @@ bool may_write(const std::string &path, bool) {
 
 namespace {
 
-constexpr unsigned char kJisX0212Shift = 0x8F;
-
-bool is_c1_control(unsigned code) {
-    return code >= 0x80 && code <= 0x9F && code != 0x8E && code != kJisX0212Shift;
-}
-
-bool is_private_use(WCHAR unit) { return unit >= 0xE000 && unit <= 0xF8FF; }
-
-// Characters whose EUC-JP bytes the code page's table gives another meaning.
-const struct {
-    unsigned char euc[3];
-    WCHAR unit;
-} table_differences[] = {
-    // JIS X 0212 TILDE: the code page reads it as the ASCII '~' and lacks U+FF5E.
-    {{0x8F, 0xA2, 0xB7}, 0xFF5E},
-};
-
 // One EUC-JP character to UTF-16; the count of units, 0 for none.
-int units_from_euc(const unsigned char *p, std::size_t size, WCHAR *units) {
-    if (size == 1) {
-        if (!is_c1_control(p[0])) return 0;
-        units[0] = p[0];
-        return 1;
-    }
-    for (const auto &row : table_differences)
-        if (size == sizeof row.euc && std::memcmp(p, row.euc, size) == 0) {
-            units[0] = row.unit;
-            return 1;
-        }
-    char pair[2];
-    if (size == 3 && p[0] == kJisX0212Shift) {
-        pair[0] = static_cast<char>(p[1]);
-        pair[1] = static_cast<char>(p[2] & 0x7F);
-    } else if (size == 2 && p[0] != kJisX0212Shift) {
-        pair[0] = static_cast<char>(p[0]);
-        pair[1] = static_cast<char>(p[1]);
-    } else {
-        return 0;
-    }
-    int count = MultiByteToWideChar(kEucCodePage, MB_ERR_INVALID_CHARS, pair, 2, units, 4);
-    return count > 0 && !is_private_use(units[0]) ? count : 0;
+int units_from_euc(const char *p, std::size_t size, WCHAR *units) {
+    char16_t wide[2];
+    const std::size_t count = cp20932::wide_from_euc_char(p, size, wide);
+    std::memcpy(units, wide, count * sizeof wide[0]);
+    return static_cast<int>(count);
 }
 
 // One character in UTF-16 to EUC-JP; false when EUC-JP lacks it.
 bool euc_from_units(const WCHAR *units, int count, std::string &out) {
-    if (count == 1 && is_c1_control(units[0])) {
-        out += static_cast<char>(units[0]);
-        return true;
-    }
-    for (const auto &row : table_differences)
-        if (count == 1 && units[0] == row.unit) {
-            out.append(reinterpret_cast<const char *>(row.euc), sizeof row.euc);
-            return true;
-        }
-    if (is_private_use(units[0])) return false;
-    char bytes[8];
-    BOOL defaulted = FALSE;
-    const int written = WideCharToMultiByte(kEucCodePage, WC_NO_BEST_FIT_CHARS, units, count,
-                                            bytes, sizeof bytes, nullptr, &defaulted);
-    if (written <= 0 || defaulted) return false;
-    const auto byte = [&](int i) { return static_cast<unsigned char>(bytes[i]); };
-    if (written == 2 && byte(1) < 0x80) {  // JIS X 0212, as the code page writes it
-        out += static_cast<char>(kJisX0212Shift);
-        out += bytes[0];
-        out += static_cast<char>(byte(1) | 0x80);
-        return true;
-    }
-    if (written > 3 || (written == 1 && byte(0) < 0x80)) return false;  // no ASCII stand-ins
+    char bytes[3];
+    const std::size_t written = cp20932::euc_from_wide_char(
+        reinterpret_cast<const char16_t *>(units), static_cast<std::size_t>(count), bytes);
     out.append(bytes, written);
-    return true;
+    return written > 0;
 }
 
 }  // namespace
@@ -152,7 +88,7 @@ bool convert_char(Encoding from, Encoding to, const char *data, std::size_t size
         std::memcpy(units, data, size);
         count = static_cast<int>(size / 2);
     } else if (from == Encoding::euc) {
-        count = units_from_euc(reinterpret_cast<const unsigned char *>(data), size, units);
+        count = units_from_euc(data, size, units);
     } else {
         count = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, data, static_cast<int>(size),
                                     units, 4);

@@ -46,6 +46,12 @@ TEST(Encoding, bad_input_becomes_one_replacement_per_bad_character) {
         {"yen sign and overline, not their ASCII look-alikes", host::euc_from_utf8("¥‾"), "??"},
         {"UTF-8 cut short at the end", host::utf8_from_utf16(host::utf16_from_utf8("x\xE3\x81")),
          std::string("x") + kReplacementUtf8},
+        // Bytes that start no well-formed character are bad one by one, as
+        // error lines escape them.
+        {"UTF-8 overlong form", host::utf8_from_utf16(host::utf16_from_utf8("x\xE0\x80\xAFy")),
+         std::string("x") + kReplacementUtf8 + kReplacementUtf8 + kReplacementUtf8 + "y"},
+        {"UTF-8 form of a surrogate", host::utf8_from_utf16(host::utf16_from_utf8("x\xED\xA0\x80y")),
+         std::string("x") + kReplacementUtf8 + kReplacementUtf8 + kReplacementUtf8 + "y"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
