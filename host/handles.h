@@ -31,7 +31,7 @@ public:
     // on giving out serials where the original stood.
     HandleTable(const HandleTable &other)
         : mark_(other.mark_), serial_(other.serial_), first_(other.first_),
-          live_(other.live_), empty_front_(other.empty_front_) {
+          live_(other.live_) {
         slots_.reserve(other.slots_.size());
         for (const std::unique_ptr<Object> &slot : other.slots_)
             slots_.push_back(slot ? std::make_unique<Object>(*slot) : nullptr);
