@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hostsim_process.h"
+#include "session_texts.h"
 #include "temp_dir.h"
 
 namespace {
@@ -26,17 +27,6 @@ protected:
 
     TempDir dir_{"hostsim"};
 };
-
-const char kDemoMenu[] = "menu demo: demo | 名前設定. | 四捨五入. | 拘束配置. | QUIT";
-
-const std::vector<std::string> kDefaultModels = {
-    "model TOP: assembly (current)", "model LAYOUT: part", "model BRACKET: part",
-    "model SUB: assembly", "model BOLT: part"};
-
-std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string> &b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 TEST_F(Hostsim, without_arguments_runs_the_default_session) {
     Result r = run({});

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "hostsim_process.h"
+#include "session_texts.h"
 #include "program.h"
 #include "report.h"
 #include "temp_dir.h"
@@ -55,17 +56,6 @@ protected:
 
     TempDir dir_{"session"};
 };
-
-const char kDemoMenu[] = "menu demo: demo | 名前設定. | 四捨五入. | 拘束配置. | QUIT";
-
-const std::vector<std::string> kDefaultModels = {
-    "model TOP: assembly (current)", "model LAYOUT: part", "model BRACKET: part",
-    "model SUB: assembly", "model BOLT: part"};
-
-std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string> &b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 // A session played to its end: its lines, and the models dumped.
 struct PlayedRun {
