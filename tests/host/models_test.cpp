@@ -237,6 +237,16 @@ TEST_F(ModelFileTest, a_long_chain_of_assemblies_loads) {
     EXPECT_EQ(depth, n - 1);
 }
 
+TEST_F(ModelFileTest, a_later_models_list_replaces_an_earlier_one_whole) {
+    std::string error;
+    ASSERT_TRUE(store_.load_text(R"({"models": [{"name": "P", "type": "part"}, {"name": "Q", "type": "part"}],
+        "models": [{"name": "p", "type": "assembly"}]})",
+                                 "m", &error))
+        << error;
+    ASSERT_EQ(store_.all().size(), 1u);
+    EXPECT_EQ(store_.find(store_.all()[0])->name, "p");
+}
+
 TEST_F(ModelFileTest, only_the_features_list_of_a_model_holds_its_features) {
     // Objects under other keys are no features, and of two "features" keys
     // (or two "models" keys) the last one counts, as for every other key.
