@@ -416,7 +416,7 @@ void check_constraints(const FileSpec &file) {
 
 // Checks a model object's own keys into its record, after its features have
 // been read (the features list is then empty, each feature dropped as it was
-// read); folded holds the names of the models before it, folded.
+// read); folded maps the folded names of the models before it to the names.
 void model_value(const json &m, std::size_t index,
                  std::unordered_map<std::string, std::string> &folded, ModelEntry &entry) {
     const std::string index_label = "models[" + std::to_string(index) + "]";
