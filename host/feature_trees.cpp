@@ -208,6 +208,10 @@ CreatedFeature create_csys_feature(ModelStore &models, const SelectionStore &sel
 
     Feature feature;
     feature.id = model->next_feature_id();
+    if (feature.id == 0) {   // no id is left for a new feature
+        read.refuse(PRO_TK_GENERAL_ERROR, tree.id);
+        return refused();
+    }
     feature.type = PRO_FEAT_CSYS;
     feature.name = model->next_csys_name();
     feature.status = PRO_FEAT_ACTIVE;

@@ -129,11 +129,15 @@ std::string key_text(const char *key, const char *part = nullptr, int row = -1) 
     return text;
 }
 
-// A name of the host: not empty, no NUL, at most 31 characters as the host's
-// 32-character wide name buffer holds them (UTF-16 units).
+// A name of the host: not empty, no control character (a NUL would end it
+// early in the host's buffers, a line break would split the lines that show
+// it), at most 31 characters as the host's 32-character wide name buffer
+// holds them (UTF-16 units).
 void check_name(const Place &place, const std::string &name) {
     if (name.empty()) invalid(place, "\"name\" must not be empty");
-    if (name.find('\0') != std::string::npos) invalid(place, "\"name\" holds a NUL character");
+    auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
+    if (std::any_of(name.begin(), name.end(), control))
+        invalid(place, "\"name\" " + in_quotes(name) + " holds a control character");
     if (utf16_from_utf8(name).size() > kMaxNameLength)
         invalid(place, "\"name\" " + in_quotes(name) + " is longer than " +
                            std::to_string(kMaxNameLength) + " characters");
@@ -268,8 +272,15 @@ void feature_value(const json &f, const std::string &model_label, std::size_t in
     auto id = f.find("id");
     if (id == f.end()) invalid(place, "\"id\" is missing");
     Feature &feature = entry.feature;
-    feature.id = int_value(*id, place, "\"id\"");
-    if (feature.id < 1) invalid(place, "\"id\" must be 1 or more");
+    const bool in_range =
+        id->is_number_unsigned()
+            ? id->get<unsigned long long>() >= 1 && id->get<unsigned long long>() <= kMaxFileFeatureId
+            : id->is_number_integer() && id->get<long long>() >= 1 &&
+                  id->get<long long>() <= kMaxFileFeatureId;
+    if (!in_range)
+        invalid(place, "\"id\" must be a whole number from 1 to " +
+                           std::to_string(kMaxFileFeatureId));
+    feature.id = id->get<int>();
     place.id = feature.id;
 
     auto type = f.find("type");
@@ -403,14 +414,44 @@ void check_constraints(const FileSpec &file) {
         }
 }
 
-// Reads the features while the parser goes, so that the document it builds
-// never holds more than one feature: a model of 100,000 features then costs
-// the parse and the records, not a tree of 100,000 objects to build and free.
-// Each feature object of models[i].features is checked into the records of
-// model i and dropped from the document; the first failed check of a model
-// is kept (named by the model's name when it came before its features) and
-// reported after the model's own keys have been checked, in file order.
-class FeatureReader {
+// Checks a model object's own keys into its record, after its features have
+// been read (the features list is then empty, each feature dropped as it was
+// read); folded maps the folded names of the models before it to the names.
+void model_value(const json &m, std::size_t index,
+                 std::unordered_map<std::string, std::string> &folded, ModelEntry &entry) {
+    const std::string index_label = "models[" + std::to_string(index) + "]";
+    const Place at = model_place(index_label);
+    auto name = m.find("name");
+    if (name == m.end() || !name->is_string() || name->get<std::string>().empty())
+        invalid(at, "\"name\" must be a non-empty string");
+    entry.name = name->get<std::string>();
+    check_name(at, entry.name);
+    auto type = m.find("type");
+    if (type == m.end() || !type->is_string() || !model_type_from_text(type->get<std::string>()))
+        invalid(at, "\"type\" must be \"assembly\" or \"part\"");
+    entry.type = *model_type_from_text(type->get<std::string>());
+    // Names compared without regard to case, as the host holds them.
+    auto [it, added] = folded.emplace(fold_name(entry.name), entry.name);
+    if (!added)
+        invalid(at, "model " + in_quotes(entry.name) + " is already there" +
+                        (it->second == entry.name ? "" : " as " + in_quotes(it->second)));
+    entry.label = "model " + in_quotes(entry.name);
+    auto features = m.find("features");
+    if (features != m.end() && !features->is_null() && !features->is_array())
+        invalid(model_place(entry.label), "\"features\" must be a list");
+}
+
+// Reads the models while the parser goes, so that the document it builds
+// never holds more than one model and one feature: a model of 100,000
+// features, or a file of 100,000 models, then costs the parse and the
+// records, not a tree of 100,000 objects to build and free (nor the parser's
+// look through a growing list each time one of its objects ends). Each
+// feature object of models[i].features is checked into the records of model
+// i and dropped from the document; the first failed check of a model is kept
+// (named by the model's name when it came before its features). When the
+// model object ends, its own keys are checked, and a failure there is the
+// model's error in place of one of its features; then it is dropped too.
+class ModelReader {
 public:
     // The models' records, by index in "models".
     std::vector<ModelEntry> models;
@@ -426,6 +467,7 @@ public:
             if (event == E::array_start && root_object_ && root_key_ == "models") {
                 in_models_ = true;
                 models.clear();   // a later "models" replaces an earlier one
+                folded_.clear();
             }
             if (event == E::array_end) in_models_ = false;
             break;
@@ -436,8 +478,13 @@ public:
                 in_model_ = event == E::object_start;
                 model_key_.clear();
                 label_ = "models[" + std::to_string(models.size() - 1) + "]";
+                if (!in_model_) models.back().error = label_ + ": a model must be an object";
             }
-            if (event == E::object_end) in_model_ = false;
+            if (event == E::object_end && in_model_) {
+                in_model_ = false;
+                read_model(parsed);
+                return false;   // dropped from the document
+            }
             break;
         case 3:
             if (!in_model_) break;
@@ -476,6 +523,17 @@ private:
         if (!m.error) m.error = place.text() + ": " + what;
     }
 
+    void read_model(const json &object) {
+        ModelEntry &m = models.back();
+        try {
+            model_value(object, models.size() - 1, folded_, m);
+        } catch (const Invalid &e) {
+            m.error = e.what;
+        } catch (const json::exception &e) {
+            m.error = label_ + ": unexpected JSON: " + shown_input(json_message(e));
+        }
+    }
+
     void read(const json &object, std::size_t index) {
         ModelEntry &m = models.back();
         if (m.error) return;
@@ -505,48 +563,18 @@ private:
     std::string label_;
     bool in_features_ = false;
     std::size_t next_index_ = 0;
+    std::unordered_map<std::string, std::string> folded_;   // folded name: the model's name
 };
 
-FileSpec file_value(const json &doc, FeatureReader &reader) {
+FileSpec file_value(const json &doc, ModelReader &reader) {
     FileSpec file;
     if (!doc.is_object()) invalid(Place{}, "the model file is not a JSON object");
     auto models = doc.find("models");
     if (models == doc.end() || !models->is_array()) invalid(Place{}, "\"models\" must be a list");
-    std::unordered_map<std::string, std::size_t> folded;
-    for (std::size_t i = 0; i < models->size(); i++) {
-        const json &m = (*models)[i];
-        ModelEntry entry;
-        const std::string index_label = "models[" + std::to_string(i) + "]";
-        const Place at = model_place(index_label);
-        if (!m.is_object()) invalid(at, "a model must be an object");
-        auto name = m.find("name");
-        if (name == m.end() || !name->is_string() || name->get<std::string>().empty())
-            invalid(at, "\"name\" must be a non-empty string");
-        entry.name = name->get<std::string>();
-        check_name(at, entry.name);
-        auto type = m.find("type");
-        if (type == m.end() || !type->is_string() ||
-            !model_type_from_text(type->get<std::string>()))
-            invalid(at, "\"type\" must be \"assembly\" or \"part\"");
-        entry.type = *model_type_from_text(type->get<std::string>());
-        // Names compared without regard to case, as the host holds them.
-        if (auto it = folded.find(fold_name(entry.name)); it != folded.end())
-            invalid(at, "model " + in_quotes(entry.name) + " is already there" +
-                            (file.models[it->second].name == entry.name
-                                 ? ""
-                                 : " as " + in_quotes(file.models[it->second].name)));
-        entry.label = "model " + in_quotes(entry.name);
-        auto features = m.find("features");
-        if (features != m.end() && !features->is_null() && !features->is_array())
-            invalid(model_place(entry.label), "\"features\" must be a list");
-        if (i < reader.models.size()) {
-            ModelEntry &read = reader.models[i];
-            if (read.error) throw Invalid{*read.error};
-            entry.features = std::move(read.features);
-            entry.by_id = std::move(read.by_id);
-            entry.csys_names = std::move(read.csys_names);
-        }
-        folded.emplace(fold_name(entry.name), file.models.size());
+    // The reader has checked every model and dropped it from the document:
+    // the first model that failed a check decides the error.
+    for (ModelEntry &entry : reader.models) {
+        if (entry.error) throw Invalid{*entry.error};
         file.by_name.emplace(entry.name, file.models.size());
         file.models.push_back(std::move(entry));
     }
@@ -626,7 +654,7 @@ bool ModelStore::load_text(const std::string &text, const std::string &name, std
                     ": bad JSON: a NUL byte at column " + std::to_string(column));
     }
     json doc;
-    FeatureReader reader;
+    ModelReader reader;
     try {
         doc = json::parse(text, [&reader](int depth, json::parse_event_t event, json &parsed) {
             return reader.see(depth, event, parsed);

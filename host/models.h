@@ -17,6 +17,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -41,6 +42,11 @@ struct CsysConstraint {
 // The most characters (UTF-16 units) of a model or feature name: the host's
 // wide name buffer holds 32 with the terminator.
 constexpr std::size_t kMaxNameLength = 31;
+
+// The highest feature id that a model file may give: the ids the host makes
+// for new features go on from one above a model's highest, and below this
+// bound they have over a thousand million ids to go before an int ends.
+constexpr int kMaxFileFeatureId = 999999999;
 
 struct alignas(64) Feature {
     // What every visit reads comes first, so that a feature's visit touches
@@ -89,8 +95,10 @@ struct Model {
     const Feature *csys_named(const std::string &name) const;
     // The first component feature, in model order, that places the model, or null.
     const Feature *first_component_of(ProMdl placed) const;
-    // The lowest id above every id the model has held.
-    int next_feature_id() const { return max_id_ + 1; }
+    // The lowest id above every id the model has held, or 0 when that is
+    // past the largest int (a model given such an id directly, never one
+    // read from a model file).
+    int next_feature_id() const { return max_id_ == INT_MAX ? 0 : max_id_ + 1; }
     // The first of "CS1", "CS2", ... that no feature of the model bears
     // (names compared without regard to case).
     std::string next_csys_name();

@@ -1,5 +1,6 @@
 #include "selection.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -20,7 +21,8 @@ struct PickStep {
 };
 
 // Splits "SUB/BOLT#7" into its steps; nullopt with *error for an empty step or
-// an id that is not a positive number.
+// an id that is not a whole number from 1 to the highest a model file may
+// give (a component's id always comes from the file: the host makes none).
 std::optional<std::vector<PickStep>> parse_pick(const std::string &path, std::string *error) {
     std::vector<PickStep> steps;
     std::size_t start = 0;
@@ -35,18 +37,20 @@ std::optional<std::vector<PickStep>> parse_pick(const std::string &path, std::st
             return std::nullopt;
         }
         if (hash != std::string::npos) {
-            std::string digits = step.substr(hash + 1);
-            long id = 0;
-            bool ok = !digits.empty() && digits.size() <= 9;
+            const std::string digits = step.substr(hash + 1);
+            int id = 0;
+            bool ok = !digits.empty();
             for (char c : digits) {
-                if (c < '0' || c > '9') ok = false;
+                ok = ok && c >= '0' && c <= '9' && id <= (kMaxFileFeatureId - (c - '0')) / 10;
+                if (!ok) break;
                 id = id * 10 + (c - '0');
             }
             if (!ok || id < 1) {
-                *error = "'" + step + "': a feature id after '#' is a positive number";
+                *error = "'" + shown_input(step) + "': a feature id after '#' is a whole number from 1 to " +
+                         std::to_string(kMaxFileFeatureId);
                 return std::nullopt;
             }
-            parsed.feature_id = int(id);
+            parsed.feature_id = id;
         }
         steps.push_back(std::move(parsed));
         if (slash == std::string::npos) break;
@@ -128,6 +132,8 @@ std::optional<Selection> selection_of_pick(const ModelStore &models, ProMdl curr
     ProMdl at_handle = current;
     for (const PickStep &step : *steps) {
         ProMdl placed = models.find_folded(step.model_name);
+        const std::string named = shown_input(step.model_name) +
+                                  (step.feature_id ? "#" + std::to_string(*step.feature_id) : "");
         const Feature *component = nullptr;
         if (placed && step.feature_id) {
             component = at->feature(*step.feature_id);
@@ -137,8 +143,24 @@ std::optional<Selection> selection_of_pick(const ModelStore &models, ProMdl curr
             component = at->first_component_of(placed);
         }
         if (!component) {
-            *error = at->name + " holds no component " + step.model_name +
-                     (step.feature_id ? "#" + std::to_string(*step.feature_id) : "");
+            *error = at->name + " holds no component " + named;
+            return std::nullopt;
+        }
+        // A suppressed component is not on the screen for a user to pick: a
+        // step by name takes the first of that model that is not suppressed.
+        if (component->status == PRO_FEAT_SUPPRESSED && !step.feature_id) {
+            const std::vector<Feature> &features = at->features();
+            auto first = features.begin() + (component - features.data());
+            auto active = std::find_if(first, features.end(), [placed](const Feature &f) {
+                return f.is_component() && f.model == placed && f.status != PRO_FEAT_SUPPRESSED;
+            });
+            if (active != features.end()) component = &*active;
+        }
+        if (component->status == PRO_FEAT_SUPPRESSED) {
+            *error = step.feature_id
+                         ? "component " + named + " of " + at->name + " is suppressed: it cannot be picked"
+                         : "every component " + named + " of " + at->name +
+                               " is suppressed: none can be picked";
             return std::nullopt;
         }
         picked.path->ids.push_back(component->id);

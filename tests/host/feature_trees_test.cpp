@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -421,6 +422,22 @@ TEST_F(FeatureTrees, a_csys_tree_that_cannot_be_read_adds_nothing_and_says_which
                           nullptr),
               PRO_TK_NO_ERROR);
     EXPECT_EQ(feature(layout_, made.id).name, "CS1");
+}
+
+// A file holds no id above 999999999, but a model given the largest int
+// directly leaves no id for the next feature.
+TEST_F(FeatureTrees, a_model_holding_the_largest_int_as_an_id_takes_no_new_feature) {
+    models_.add_feature(layout_, other(INT_MAX, 917, "LAST"));
+    ProFeature made{7, 7, nullptr};
+    ProErrorlist errors{};
+    EXPECT_EQ(create_from(csys_tree(csys_selection(layout_, 2), {}), model_selection(layout_), &made,
+                          &errors),
+              PRO_TK_GENERAL_ERROR);
+    EXPECT_EQ(errors.error_number, 1);
+    EXPECT_EQ(errors.error_list[0].error, PRO_TK_GENERAL_ERROR);
+    EXPECT_EQ(errors.error_list[0].elem_id, 386);
+    EXPECT_EQ(made.id, 7);
+    EXPECT_EQ(models_.find(layout_)->features().size(), 3u);
 }
 
 TEST_F(FeatureTrees, creation_refuses_arguments_that_name_no_model_or_tree) {

@@ -1,6 +1,7 @@
 // Models: the model file, the dump, and the model functions of the add-in.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -159,6 +160,56 @@ TEST_F(ModelFileTest, names_of_31_characters_are_kept) {
         << error;
     ASSERT_NE(store_.find(kName31), nullptr);
     EXPECT_NE(store_.find(store_.find(kName31))->csys_named(japanese31), nullptr);
+}
+
+TEST_F(ModelFileTest, the_highest_id_a_file_may_give_leaves_the_host_room_for_its_own) {
+    std::string error;
+    ASSERT_TRUE(store_.load_text(R"({"models": [{"name": "TOP", "type": "assembly", "features": [
+        {"id": 999999999, "type": "component", "model": "P"}]}, {"name": "P", "type": "part"}]})",
+                                 "m", &error))
+        << error;
+    const host::Model &top = *store_.find(store_.find("TOP"));
+    ASSERT_NE(top.feature(999999999), nullptr);
+    EXPECT_EQ(top.next_feature_id(), 1000000000);
+}
+
+TEST_F(ModelFileTest, a_model_given_the_largest_int_as_an_id_has_no_next_id) {
+    ProMdl part = store_.add("P", PRO_MDL_PART);
+    store_.add_feature(part, host::csys_feature(INT_MAX, "CS0"));
+    EXPECT_EQ(store_.find(part)->next_feature_id(), 0);
+}
+
+// A chain of assemblies, each holding the next: a file of many models, each
+// deep below the one before, which no step of the load may take in a
+// recursion or a look through all the models read so far.
+TEST_F(ModelFileTest, a_long_chain_of_assemblies_loads) {
+    const int n = 5000;
+    std::string text = R"({"current": "A0", "models": [)";
+    for (int i = 0; i < n; i++) {
+        text += (i ? ", " : "") + std::string(R"({"name": "A)") + std::to_string(i) +
+                R"(", "type": "assembly", "features": [)";
+        if (i + 1 < n)
+            text += R"({"id": 1, "type": "component", "model": "A)" + std::to_string(i + 1) + "\"}";
+        text += "]}";
+    }
+    text += "]}";
+    std::string error;
+    ASSERT_TRUE(store_.load_text(text, "chain", &error)) << error;
+    ASSERT_EQ(store_.all().size(), std::size_t(n));
+    int depth = 0;
+    for (const host::Model *at = store_.find(store_.current()); !at->features().empty(); depth++)
+        at = store_.find(at->features()[0].model);
+    EXPECT_EQ(depth, n - 1);
+}
+
+TEST_F(ModelFileTest, a_later_models_list_replaces_an_earlier_one_whole) {
+    std::string error;
+    ASSERT_TRUE(store_.load_text(R"({"models": [{"name": "P", "type": "part"}, {"name": "Q", "type": "part"}],
+        "models": [{"name": "p", "type": "assembly"}]})",
+                                 "m", &error))
+        << error;
+    ASSERT_EQ(store_.all().size(), 1u);
+    EXPECT_EQ(store_.find(store_.all()[0])->name, "p");
 }
 
 TEST_F(ModelFileTest, only_the_features_list_of_a_model_holds_its_features) {
@@ -332,7 +383,17 @@ INSTANTIATE_TEST_SUITE_P(
                   ": model 'TOP', feature 11: \"name\" '座標系座標系座標系座標系座標系座標系座標系座標系座標系座標系座標' is longer than 31 characters"},
         WrongFile{"a_nul_in_a_name",
                   model_with(R"({"id": 11, "type": "csys", "name": "CS\u00000"})"),
-                  ": model 'TOP', feature 11: \"name\" holds a NUL character"},
+                  ": model 'TOP', feature 11: \"name\" 'CS\\x000' holds a control character"},
+        // A line break in a name would split the lines that show it.
+        WrongFile{"a_line_break_in_a_model_name",
+                  model_with("", R"(, {"name": "A\nB", "type": "part"})"),
+                  ": models[2]: \"name\" 'A\\x0AB' holds a control character"},
+        WrongFile{"a_tab_in_a_feature_name",
+                  model_with(R"({"id": 11, "type": "csys", "name": "CS\t1"})"),
+                  ": model 'TOP', feature 11: \"name\" 'CS\\x091' holds a control character"},
+        WrongFile{"a_delete_in_a_model_name",
+                  model_with("", R"(, {"name": "A\u007F", "type": "part"})"),
+                  ": models[2]: \"name\" 'A\\x7F' holds a control character"},
         WrongFile{"a_number_beyond_the_double_range",
                   "{\"models\": [\n  {\"name\": \"P\", \"type\": \"part\", \"features\": [\n"
                   "    {\"id\": 1, \"type\": \"csys\", \"name\": \"CS0\", \"frame\": {\"translate\": [1e400, 0, 0]}}]}]}",
@@ -348,13 +409,42 @@ INSTANTIATE_TEST_SUITE_P(
                   ":2: bad JSON: a NUL byte at column 32"},
         WrongFile{"an_id_beyond_the_int_range",
                   model_with(R"({"id": 4294967297, "type": "csys", "name": "CS0"})"),
-                  ": model 'TOP', features[0]: \"id\" must be a whole number in the range of an int"},
+                  ": model 'TOP', features[0]: \"id\" must be a whole number from 1 to 999999999"},
+        // The host's own ids go on from one above a model's highest.
+        WrongFile{"an_id_of_the_largest_int",
+                  model_with(R"({"id": 2147483647, "type": "csys", "name": "CS0"})"),
+                  ": model 'TOP', features[0]: \"id\" must be a whole number from 1 to 999999999"},
+        WrongFile{"an_id_one_above_the_bound",
+                  model_with(R"({"id": 1000000000, "type": "component", "model": "P"})"),
+                  ": model 'TOP', features[0]: \"id\" must be a whole number from 1 to 999999999"},
+        WrongFile{"an_id_beyond_every_integer",
+                  model_with(R"({"id": 18446744073709551616, "type": "csys", "name": "CS0"})"),
+                  ": model 'TOP', features[0]: \"id\" must be a whole number from 1 to 999999999"},
+        WrongFile{"a_negative_id",
+                  model_with(R"({"id": -5, "type": "csys", "name": "CS0"})"),
+                  ": model 'TOP', features[0]: \"id\" must be a whole number from 1 to 999999999"},
+        WrongFile{"a_fractional_id",
+                  model_with(R"({"id": 1.5, "type": "csys", "name": "CS0"})"),
+                  ": model 'TOP', features[0]: \"id\" must be a whole number from 1 to 999999999"},
         WrongFile{"an_id_below_one",
                   model_with(R"({"id": 0, "type": "csys", "name": "CS0"})"),
-                  ": model 'TOP', features[0]: \"id\" must be 1 or more"},
+                  ": model 'TOP', features[0]: \"id\" must be a whole number from 1 to 999999999"},
         WrongFile{"an_id_of_text",
                   model_with(R"({"id": "11", "type": "csys", "name": "CS0"})"),
-                  ": model 'TOP', features[0]: \"id\" must be a whole number in the range of an int"},
+                  ": model 'TOP', features[0]: \"id\" must be a whole number from 1 to 999999999"},
+        WrongFile{"a_model_that_is_a_number",
+                  R"({"models": [{"name": "P", "type": "part"}, 7]})",
+                  ": models[1]: a model must be an object"},
+        WrongFile{"a_model_that_is_a_list_before_a_model_error",
+                  R"({"models": [[{"name": "P", "type": "part"}], {"name": "Q"}]})",
+                  ": models[0]: a model must be an object"},
+        WrongFile{"a_model_error_after_a_list_of_good_models",
+                  R"({"models": [{"name": "P", "type": "part"}, {"name": "Q", "type": "part"},
+                                 {"name": "p", "type": "assembly", "features": [{"id": 1, "type": "csys", "name": "CS0"}]}]})",
+                  ": models[2]: model 'p' is already there as 'P'"},
+        WrongFile{"a_later_models_list_replaces_an_earlier_one",
+                  R"({"models": [{"name": "P", "type": "part"}], "models": [{"name": "Q", "type": "x"}]})",
+                  ": models[0]: \"type\" must be \"assembly\" or \"part\""},
         WrongFile{"features_not_a_list",
                   R"({"models": [{"name": "P", "type": "part", "features": {"id": 1}}]})",
                   ": model 'P': \"features\" must be a list"},
@@ -364,7 +454,7 @@ INSTANTIATE_TEST_SUITE_P(
         WrongFile{"a_feature_error_in_a_model_named_after_its_features",
                   R"({"models": [{"type": "part", "features": [{"id": 1, "type": "csys", "name": "CS0"},
                       {"id": "x"}], "name": "P"}]})",
-                  ": models[0], features[1]: \"id\" must be a whole number in the range of an int"},
+                  ": models[0], features[1]: \"id\" must be a whole number from 1 to 999999999"},
         WrongFile{"a_model_error_before_a_feature_error_of_the_same_model",
                   R"({"models": [{"name": "P", "type": "drawing", "features": [{"id": "x"}]}]})",
                   ": models[0]: \"type\" must be \"assembly\" or \"part\""},

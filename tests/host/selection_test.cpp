@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assembly_fixture.h"
@@ -118,6 +119,8 @@ TEST_F(Selections, a_path_given_must_lead_to_the_items_model) {
 }
 
 TEST_F(Selections, a_select_event_picks_by_model_names_along_the_path) {
+    // The highest id a model file may give a component.
+    models_.add_feature(top_, host::component_feature(999999999, bracket_, host::identity_frame(), false));
     struct Case {
         const char *event;
         std::vector<int> ids;
@@ -130,6 +133,8 @@ TEST_F(Selections, a_select_event_picks_by_model_names_along_the_path) {
         {"select Sub", {13}, {PRO_MDL_ASSEMBLY, -1, sub_}},
         {"select SUB/BOLT", {13, 14}, {PRO_MDL_PART, -1, bolt_}},
         {"select sub#13/bolt#14", {13, 14}, {PRO_MDL_PART, -1, bolt_}},
+        {"select BRACKET#000000000015", {15}, {PRO_MDL_PART, -1, bracket_}},
+        {"select BRACKET#999999999", {999999999}, {PRO_MDL_PART, -1, bracket_}},
         {"select TOP", {}, {PRO_MDL_ASSEMBLY, -1, top_}},
         {"select top", {}, {PRO_MDL_ASSEMBLY, -1, top_}},
     };
@@ -214,7 +219,22 @@ TEST_F(Selections, a_selection_that_ends_without_a_pick_writes_nothing) {
         {"below a part", {"select BRACKET/BOLT"}, PRO_TK_USER_ABORT,
          "select BRACKET/BOLT: BRACKET holds no component BOLT"},
         {"not a number", {"select BRACKET#x1"}, PRO_TK_USER_ABORT,
-         "select BRACKET#x1: 'BRACKET#x1': a feature id after '#' is a positive number"},
+         "select BRACKET#x1: 'BRACKET#x1': a feature id after '#' is a whole number from 1 to 999999999"},
+        {"an id of no digits", {"select BRACKET#"}, PRO_TK_USER_ABORT,
+         "select BRACKET#: 'BRACKET#': a feature id after '#' is a whole number from 1 to 999999999"},
+        {"an id of zero", {"select BRACKET#000"}, PRO_TK_USER_ABORT,
+         "select BRACKET#000: 'BRACKET#000': a feature id after '#' is a whole number from 1 to 999999999"},
+        {"an id above what a model file may give", {"select BRACKET#1000000000"}, PRO_TK_USER_ABORT,
+         "select BRACKET#1000000000: 'BRACKET#1000000000': a feature id after '#' is a whole number "
+         "from 1 to 999999999"},
+        {"an id past every 64-bit integer", {"select BRACKET#9223372036854775808"}, PRO_TK_USER_ABORT,
+         "select BRACKET#9223372036854775808: 'BRACKET#9223372036854775808': a feature id after '#' "
+         "is a whole number from 1 to 999999999"},
+        {"twenty nines", {"select BRACKET#99999999999999999999"}, PRO_TK_USER_ABORT,
+         "select BRACKET#99999999999999999999: 'BRACKET#99999999999999999999': a feature id after '#' "
+         "is a whole number from 1 to 999999999"},
+        {"a control character in the path", {"select BR\tX"}, PRO_TK_USER_ABORT,
+         "select BR\\x09X: TOP holds no component BR\\x09X"},
         {"an empty step", {"select SUB//BOLT"}, PRO_TK_USER_ABORT,
          "select SUB//BOLT: a step of the path names no model"},
     };
@@ -237,6 +257,51 @@ TEST_F(Selections, a_selection_that_ends_without_a_pick_writes_nothing) {
         } else {
             EXPECT_FALSE(host_.session_error());
         }
+    }
+}
+
+// A suppressed component is not there for a user to pick: a step by name
+// passes over it, a step by id that names it is refused.
+TEST_F(Selections, a_suppressed_component_is_not_picked) {
+    struct Case {
+        const char *event;
+        std::vector<std::pair<ProMdl, int>> suppressed;
+        std::vector<int> ids;   // of the pick, when it is made
+        const char *error;      // the session's error after its place, null for a pick
+    };
+    const Case cases[] = {
+        {"select BRACKET", {{top_, 12}}, {15}, nullptr},
+        {"select bracket#15", {{top_, 12}}, {15}, nullptr},
+        {"select SUB/BOLT", {{top_, 12}, {top_, 15}}, {13, 14}, nullptr},
+        {"select BRACKET#12", {{top_, 12}}, {},
+         "select BRACKET#12: component BRACKET#12 of TOP is suppressed: it cannot be picked"},
+        {"select BRACKET", {{top_, 12}, {top_, 15}}, {},
+         "select BRACKET: every component BRACKET of TOP is suppressed: none can be picked"},
+        {"select SUB/BOLT", {{top_, 13}}, {},
+         "select SUB/BOLT: every component SUB of TOP is suppressed: none can be picked"},
+        {"select Sub/Bolt#14", {{sub_, 14}}, {},
+         "select Sub/Bolt#14: component Bolt#14 of SUB is suppressed: it cannot be picked"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.event);
+        host_.session().restart();
+        for (const auto &[model, id] : c.suppressed) feature(model, id).status = PRO_FEAT_SUPPRESSED;
+        host_.queue({c.event});
+        ProSelection *list = nullptr;
+        int count = 0;
+        ProError status = pick(nullptr, &list, &count);
+        if (c.error) {
+            EXPECT_EQ(status, PRO_TK_USER_ABORT);
+            ASSERT_TRUE(host_.session_error());
+            const std::string &error = *host_.session_error();
+            EXPECT_EQ(error.substr(error.find(": ") + 2), c.error);
+        } else {
+            ASSERT_EQ(status, PRO_TK_NO_ERROR);
+            ASSERT_EQ(count, 1);
+            EXPECT_EQ(ids(path_of(list[0])), c.ids);
+            EXPECT_FALSE(host_.session_error());
+        }
+        for (const auto &[model, id] : c.suppressed) feature(model, id).status = PRO_FEAT_ACTIVE;
     }
 }
 
