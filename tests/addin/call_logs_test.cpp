@@ -17,13 +17,7 @@ TEST(StartupLog, puts_the_menu_the_command_and_the_push_button_on_the_menu_bar) 
     h.unload_addin();
 }
 
-class CommandLogs : public AddinHostTest {
-protected:
-    void expect_log(const char *file) {
-        EXPECT_FALSE(host_.session_error()) << host_.session_error().value_or("");
-        EXPECT_TRUE(log_matches(log(), file));
-    }
-};
+using CommandLogs = CallLogTest;
 
 TEST_F(CommandLogs, the_demo_menu_opens_bound_and_switched_on_and_quit_closes_it) {
     play({"press demo", "pick QUIT"});

@@ -333,6 +333,9 @@ const std::string kDeepNesting = std::string(100000, '[') + std::string(100000, 
 const std::string kDeepUnclosed = std::string(100000, '[');
 const std::string kMegabyteName =
     R"({"models": [{"name": ")" + std::string(1000000, 'N') + R"(", "type": "part"}]})";
+// What a feature id outside 1 to 999999999 is told, on the first feature of TOP.
+const std::string kIdOutOfRange =
+    ": model 'TOP', features[0]: \"id\" must be a whole number from 1 to 999999999";
 const char kUtf16[] = "\xFF\xFE{\0\"\0";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -409,29 +412,29 @@ INSTANTIATE_TEST_SUITE_P(
                   ":2: bad JSON: a NUL byte at column 32"},
         WrongFile{"an_id_beyond_the_int_range",
                   model_with(R"({"id": 4294967297, "type": "csys", "name": "CS0"})"),
-                  ": model 'TOP', features[0]: \"id\" must be a whole number from 1 to 999999999"},
+                  kIdOutOfRange},
         // The host's own ids go on from one above a model's highest.
         WrongFile{"an_id_of_the_largest_int",
                   model_with(R"({"id": 2147483647, "type": "csys", "name": "CS0"})"),
-                  ": model 'TOP', features[0]: \"id\" must be a whole number from 1 to 999999999"},
+                  kIdOutOfRange},
         WrongFile{"an_id_one_above_the_bound",
                   model_with(R"({"id": 1000000000, "type": "component", "model": "P"})"),
-                  ": model 'TOP', features[0]: \"id\" must be a whole number from 1 to 999999999"},
+                  kIdOutOfRange},
         WrongFile{"an_id_beyond_every_integer",
                   model_with(R"({"id": 18446744073709551616, "type": "csys", "name": "CS0"})"),
-                  ": model 'TOP', features[0]: \"id\" must be a whole number from 1 to 999999999"},
+                  kIdOutOfRange},
         WrongFile{"a_negative_id",
                   model_with(R"({"id": -5, "type": "csys", "name": "CS0"})"),
-                  ": model 'TOP', features[0]: \"id\" must be a whole number from 1 to 999999999"},
+                  kIdOutOfRange},
         WrongFile{"a_fractional_id",
                   model_with(R"({"id": 1.5, "type": "csys", "name": "CS0"})"),
-                  ": model 'TOP', features[0]: \"id\" must be a whole number from 1 to 999999999"},
+                  kIdOutOfRange},
         WrongFile{"an_id_below_one",
                   model_with(R"({"id": 0, "type": "csys", "name": "CS0"})"),
-                  ": model 'TOP', features[0]: \"id\" must be a whole number from 1 to 999999999"},
+                  kIdOutOfRange},
         WrongFile{"an_id_of_text",
                   model_with(R"({"id": "11", "type": "csys", "name": "CS0"})"),
-                  ": model 'TOP', features[0]: \"id\" must be a whole number from 1 to 999999999"},
+                  kIdOutOfRange},
         WrongFile{"a_model_that_is_a_number",
                   R"({"models": [{"name": "P", "type": "part"}, 7]})",
                   ": models[1]: a model must be an object"},

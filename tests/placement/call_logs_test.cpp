@@ -10,13 +10,7 @@
 
 namespace {
 
-class PlacementLogs : public AddinHostTest {
-protected:
-    void expect_log(const char *file) {
-        EXPECT_FALSE(host_.session_error()) << host_.session_error().value_or("");
-        EXPECT_TRUE(log_matches(log(), file));
-    }
-};
+using PlacementLogs = CallLogTest;
 
 TEST_F(PlacementLogs, a_packaged_component_gets_a_new_csys_and_is_constrained_onto_it) {
     play({"press demo", "pick 拘束配置.", "select BRACKET", "pick QUIT"});

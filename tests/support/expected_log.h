@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "addin_host.h"
 #include "gate.h"
 
 // The log as lines of text.
@@ -25,3 +26,13 @@ std::vector<std::string> expected_log(const std::string &relative_path);
 // Whether the log reads as the expected file says; otherwise the first lines
 // that differ, with a few lines of context, and both line counts.
 ::testing::AssertionResult log_matches(const host::CallLog &log, const std::string &relative_path);
+
+// A test of a whole command's call log: the session it played ended without
+// an error, and its log reads as the expected file says.
+class CallLogTest : public AddinHostTest {
+protected:
+    void expect_log(const char *relative_path) {
+        EXPECT_FALSE(host_.session_error()) << host_.session_error().value_or("");
+        EXPECT_TRUE(log_matches(log(), relative_path));
+    }
+};
