@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
@@ -90,6 +91,64 @@ struct ErrorFinder : nlohmann::json_sax<json> {
         message = json_message(e);
         return false;
     }
+};
+
+// The text as the parser reads it, one byte at a time, noting how far it has
+// read: a callback can then tell the line the parser stands on, which the
+// parser itself does not hand it.
+class TrackedText {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char *;
+    using reference = const char &;
+
+    TrackedText(const char *at, const char **read) : at_(at), read_(read) {}
+    reference operator*() const { return *at_; }
+    TrackedText &operator++() {
+        *read_ = ++at_;
+        return *this;
+    }
+    TrackedText operator++(int) {
+        TrackedText before = *this;
+        ++*this;
+        return before;
+    }
+    bool operator==(const TrackedText &other) const { return at_ == other.at_; }
+    bool operator!=(const TrackedText &other) const { return at_ != other.at_; }
+
+private:
+    const char *at_;
+    const char **read_;
+};
+
+// A key given twice in one object: the parser would keep the last value
+// without a word.
+struct DuplicateKey {
+    std::size_t read;   // the bytes read when the second one came
+    std::string key;
+};
+
+// The keys of each object that is open, by depth. An object that starts
+// empties the set of its depth, so siblings do not see each other's keys.
+class KeysSeen {
+public:
+    void see(int depth, nlohmann::json::parse_event_t event, const nlohmann::json &parsed,
+             std::size_t read) {
+        using E = nlohmann::json::parse_event_t;
+        const std::size_t d = std::size_t(depth);
+        if (event == E::object_start) {
+            if (open_.size() <= d) open_.resize(d + 1);
+            open_[d].clear();
+        } else if (event == E::key && d >= 1 && d - 1 < open_.size()) {
+            const std::string &key = parsed.get_ref<const std::string &>();
+            if (!open_[d - 1].insert(key).second) throw DuplicateKey{read, key};
+        }
+    }
+
+private:
+    std::vector<std::unordered_set<std::string>> open_;
 };
 
 // A failed check: where (the model, the feature) and what.
@@ -329,8 +388,16 @@ void feature_value(const json &f, const std::string &model_label, std::size_t in
 
 struct FileSpec {
     std::vector<ModelEntry> models;
-    std::unordered_map<std::string, std::size_t> by_name;   // exact names
+    // By folded name: every place of the file that names a model finds it
+    // without regard to case, as the host does.
+    std::unordered_map<std::string, std::size_t> by_name;
     std::optional<std::string> current;
+
+    const ModelEntry *named(const std::string &name) const {
+        auto it = by_name.find(fold_name(name));
+        return it == by_name.end() ? nullptr : &models[it->second];
+    }
+    std::size_t index(const std::string &name) const { return by_name.at(fold_name(name)); }
 };
 
 // The models that the file places may only be those it holds, and no model
@@ -341,7 +408,7 @@ void check_components(const FileSpec &file) {
             if (!f.feature.is_component()) continue;
             if (m.type != PRO_MDL_ASSEMBLY)
                 invalid(m.place(f), "a part holds no components (only an assembly does)");
-            if (!file.by_name.count(f.model))
+            if (!file.named(f.model))
                 invalid(m.place(f), "component of model " + in_quotes(f.model) +
                                      ", which the file does not hold");
         }
@@ -367,7 +434,7 @@ void check_components(const FileSpec &file) {
             }
             const FeatureEntry &f = m.features[step.next++];
             if (!f.feature.is_component()) continue;
-            std::size_t placed = file.by_name.at(f.model);
+            std::size_t placed = file.index(f.model);
             if (mark[placed] == open) {
                 std::string cycle;
                 bool in = false;
@@ -393,20 +460,18 @@ void check_constraints(const FileSpec &file) {
         for (const FeatureEntry &f : m.features) {
             if (!f.feature.constraint) continue;
             const CsysConstraint &c = *f.feature.constraint;
-            const ModelEntry &own = file.models[file.by_name.at(f.model)];
+            const ModelEntry &own = *file.named(f.model);
             if (!own.csys_names.count(c.component_csys))
                 invalid(m.place(f), "constraint: model " + in_quotes(own.name) +
                                      " has no coordinate system " + in_quotes(c.component_csys));
-            auto owner = file.by_name.find(f.constraint_owner);
-            if (owner == file.by_name.end())
-                invalid(m.place(f), "constraint: no model " + in_quotes(f.constraint_owner));
-            const ModelEntry *at = &file.models[owner->second];
+            const ModelEntry *at = file.named(f.constraint_owner);
+            if (!at) invalid(m.place(f), "constraint: no model " + in_quotes(f.constraint_owner));
             for (int id : c.target_path) {
                 auto it = at->by_id.find(id);
                 if (it == at->by_id.end() || !at->features[it->second].feature.is_component())
                     invalid(m.place(f), "constraint: model " + in_quotes(at->name) +
                                          " has no component " + std::to_string(id));
-                at = &file.models[file.by_name.at(at->features[it->second].model)];
+                at = file.named(at->features[it->second].model);
             }
             if (!at->csys_names.count(c.target_csys))
                 invalid(m.place(f), "constraint: model " + in_quotes(at->name) +
@@ -466,7 +531,7 @@ public:
             if (event == E::key && root_object_) root_key_ = parsed.get<std::string>();
             if (event == E::array_start && root_object_ && root_key_ == "models") {
                 in_models_ = true;
-                models.clear();   // a later "models" replaces an earlier one
+                models.clear();
                 folded_.clear();
             }
             if (event == E::array_end) in_models_ = false;
@@ -575,13 +640,13 @@ FileSpec file_value(const json &doc, ModelReader &reader) {
     // the first model that failed a check decides the error.
     for (ModelEntry &entry : reader.models) {
         if (entry.error) throw Invalid{*entry.error};
-        file.by_name.emplace(entry.name, file.models.size());
+        file.by_name.emplace(fold_name(entry.name), file.models.size());
         file.models.push_back(std::move(entry));
     }
     auto current = doc.find("current");
     if (current != doc.end() && !current->is_null()) {
         if (!current->is_string()) invalid(Place{}, "\"current\" must be a model name or null");
-        if (!file.by_name.count(current->get<std::string>()))
+        if (!file.named(current->get<std::string>()))
             invalid(Place{}, "\"current\" names no model: " + in_quotes(current->get<std::string>()));
         file.current = current->get<std::string>();
     }
@@ -655,10 +720,18 @@ bool ModelStore::load_text(const std::string &text, const std::string &name, std
     }
     json doc;
     ModelReader reader;
+    KeysSeen keys;
+    const char *read = text.data();
     try {
-        doc = json::parse(text, [&reader](int depth, json::parse_event_t event, json &parsed) {
-            return reader.see(depth, event, parsed);
-        });
+        doc = json::parse(TrackedText(text.data(), &read),
+                          TrackedText(text.data() + text.size(), &read),
+                          [&](int depth, json::parse_event_t event, json &parsed) {
+                              keys.see(depth, event, parsed, std::size_t(read - text.data()));
+                              return reader.see(depth, event, parsed);
+                          });
+    } catch (const DuplicateKey &d) {
+        return fail(":" + std::to_string(line_of(text, d.read)) + ": bad JSON: the key " +
+                    in_quotes(d.key) + " is given twice in one object");
     } catch (const json::exception &e) {
         // Parsed again for the place: not every error of the parser carries it.
         ErrorFinder finder;
@@ -683,11 +756,12 @@ bool ModelStore::load_text(const std::string &text, const std::string &name, std
     for (const ModelEntry &m : file.models) handles.push_back(add(m.name, m.type));
     for (std::size_t i = 0; i < file.models.size(); i++)
         for (FeatureEntry &f : file.models[i].features) {
-            if (f.feature.is_component()) f.feature.model = find(f.model);
-            if (f.feature.constraint) f.feature.constraint->target_owner = find(f.constraint_owner);
+            if (f.feature.is_component()) f.feature.model = find_folded(f.model);
+            if (f.feature.constraint)
+                f.feature.constraint->target_owner = find_folded(f.constraint_owner);
             add_feature(handles[i], std::move(f.feature));
         }
-    if (file.current) set_current(*file.current);
+    if (file.current) set_current(find_folded(*file.current));
     return true;
 }
 

@@ -202,22 +202,37 @@ TEST_F(ModelFileTest, a_long_chain_of_assemblies_loads) {
     EXPECT_EQ(depth, n - 1);
 }
 
-TEST_F(ModelFileTest, a_later_models_list_replaces_an_earlier_one_whole) {
+TEST_F(ModelFileTest, every_name_of_a_model_finds_it_without_regard_to_case) {
     std::string error;
-    ASSERT_TRUE(store_.load_text(R"({"models": [{"name": "P", "type": "part"}, {"name": "Q", "type": "part"}],
-        "models": [{"name": "p", "type": "assembly"}]})",
+    ASSERT_TRUE(store_.load_text(R"({"current": "top", "models": [
+        {"name": "Top", "type": "assembly", "features": [
+          {"id": 11, "type": "component", "model": "lay", "constrained": true},
+          {"id": 12, "type": "component", "model": "bracket", "constrained": true,
+           "constraint": {"csys": "CS0", "assembly": "TOP", "path": [11], "target": "CS1"}}]},
+        {"name": "LAY", "type": "part", "features": [{"id": 1, "type": "csys", "name": "CS1"}]},
+        {"name": "Bracket", "type": "part", "features": [{"id": 2, "type": "csys", "name": "CS0"}]}]})",
                                  "m", &error))
         << error;
-    ASSERT_EQ(store_.all().size(), 1u);
-    EXPECT_EQ(store_.find(store_.all()[0])->name, "p");
+    EXPECT_EQ(store_.current(), store_.find("Top"));
+    const host::Model &top = *store_.find(store_.find("Top"));
+    EXPECT_EQ(top.features()[0].model, store_.find("LAY"));
+    EXPECT_EQ(top.features()[1].model, store_.find("Bracket"));
+    ASSERT_TRUE(top.features()[1].constraint);
+    EXPECT_EQ(top.features()[1].constraint->target_owner, store_.find("Top"));
+    // The dump spells each model as the model itself does.
+    const std::string dump = store_.to_json();
+    EXPECT_NE(dump.find(R"("current": "Top")"), std::string::npos) << dump;
+    EXPECT_NE(dump.find(R"("model":"LAY")"), std::string::npos) << dump;
+    EXPECT_NE(dump.find(R"("model":"Bracket")"), std::string::npos) << dump;
+    EXPECT_NE(dump.find(R"("assembly":"Top")"), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("bracket"), std::string::npos) << dump;
 }
 
 TEST_F(ModelFileTest, only_the_features_list_of_a_model_holds_its_features) {
-    // Objects under other keys are no features, and of two "features" keys
-    // (or two "models" keys) the last one counts, as for every other key.
+    // Objects under other keys are no features.
     std::string error;
-    ASSERT_TRUE(store_.load_text(R"({"models": [{"name": "IGNORED", "type": "part"}], "models": [
-        {"features": [{"id": 1, "type": "csys", "name": "OLD"}], "name": "P", "type": "part",
+    ASSERT_TRUE(store_.load_text(R"({"models": [
+        {"name": "P", "type": "part",
          "notes": [{"id": 2, "type": "csys", "name": "NOTE"}],
          "features": [{"id": 3, "type": "csys", "name": "CS0", "extra": [{"id": 4}]}]}]})",
                                  "m", &error))
@@ -344,9 +359,6 @@ INSTANTIATE_TEST_SUITE_P(
         WrongFile{"unknown_model",
                   model_with(R"({"id": 11, "type": "component", "model": "NOPE"})"),
                   ": model 'TOP', feature 11: component of model 'NOPE', which the file does not hold"},
-        WrongFile{"model_named_in_another_case",
-                  model_with(R"({"id": 11, "type": "component", "model": "p"})"),
-                  ": model 'TOP', feature 11: component of model 'p', which the file does not hold"},
         WrongFile{"duplicate_feature_ids",
                   model_with(R"({"id": 11, "type": "component", "model": "P"},
                                 {"id": 11, "type": "csys", "name": "CS0"})"),
@@ -445,9 +457,27 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"models": [{"name": "P", "type": "part"}, {"name": "Q", "type": "part"},
                                  {"name": "p", "type": "assembly", "features": [{"id": 1, "type": "csys", "name": "CS0"}]}]})",
                   ": models[2]: model 'p' is already there as 'P'"},
-        WrongFile{"a_later_models_list_replaces_an_earlier_one",
-                  R"({"models": [{"name": "P", "type": "part"}], "models": [{"name": "Q", "type": "x"}]})",
-                  ": models[0]: \"type\" must be \"assembly\" or \"part\""},
+        // The parser would keep the last value of a key given twice without a word.
+        WrongFile{"two_models_lists",
+                  "{\"models\": [{\"name\": \"P\", \"type\": \"part\"}],\n \"models\": []}",
+                  ":2: bad JSON: the key 'models' is given twice in one object"},
+        WrongFile{"a_model_name_given_twice",
+                  "{\"models\": [\n  {\"name\": \"P\", \"type\": \"part\",\n   \"name\": \"Q\"}]}",
+                  ":3: bad JSON: the key 'name' is given twice in one object"},
+        WrongFile{"a_feature_id_given_twice",
+                  "{\"models\": [{\"name\": \"P\", \"type\": \"part\", \"features\": [\n"
+                  "  {\"id\": 1, \"type\": \"csys\", \"name\": \"CS0\"},\n"
+                  "  {\"id\": 2, \"type\": \"csys\", \"name\": \"CS1\",\n"
+                  "   \"id\": 3}]}]}",
+                  ":4: bad JSON: the key 'id' is given twice in one object"},
+        WrongFile{"a_rotation_given_twice_inside_a_placement",
+                  model_with(R"({"id": 11, "type": "component", "model": "P",
+                      "placement": {"rotate": [1, 2, 3], "translate": [0, 0, 0], "rotate": [0, 0, 0]}})"),
+                  ":2: bad JSON: the key 'rotate' is given twice in one object"},
+        WrongFile{"a_key_given_twice_after_an_error_of_an_earlier_model",
+                  "{\"models\": [{\"name\": \"P\", \"type\": \"drawing\"},\n"
+                  "  {\"name\": \"Q\", \"type\": \"part\", \"type\": \"part\"}]}",
+                  ":2: bad JSON: the key 'type' is given twice in one object"},
         WrongFile{"features_not_a_list",
                   R"({"models": [{"name": "P", "type": "part", "features": {"id": 1}}]})",
                   ": model 'P': \"features\" must be a list"},
