@@ -5,7 +5,6 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <unordered_map>
@@ -17,6 +16,7 @@
 #include "models.h"
 #include "report.h"
 #include "textfiles.h"
+#include "whole_file.h"
 
 namespace host {
 
@@ -796,11 +796,9 @@ std::string ModelStore::to_json() const {
 }
 
 bool ModelStore::dump_file(const std::string &path, std::string *error) const {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << to_json();
-    out.close();
-    if (!out) {
-        if (error) *error = path + ": cannot write the model file";
+    std::string why;
+    if (!write_whole_file(path, to_json(), &why)) {
+        if (error) *error = path + ": cannot write the model file: " + why;
         return false;
     }
     return true;

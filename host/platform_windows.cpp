@@ -1,11 +1,15 @@
-// The stand-in host's platform seam on Windows: LoadLibraryW, '\' paths, and
-// the system's conversions (UTF-8 and code page 20932, EUC-JP) through UTF-16;
+// The stand-in host's platform seam on Windows: LoadLibraryW, '\' paths,
+// files through the C runtime's _wopen and MoveFileExW, and the system's
+// conversions (UTF-8 and code page 20932, EUC-JP) through UTF-16;
 // the toolkit's cp20932.h mends the code page where it differs from EUC-JP.
 #include <windows.h>
 
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -56,6 +60,198 @@ bool may_write(const std::string &path, bool) {
     // right on directories).
     const std::u16string wide = utf16_from_utf8(path);
     return _waccess(reinterpret_cast<const wchar_t *>(wide.c_str()), 2) == 0;
+}
+
+namespace {
+
+const wchar_t *wide_path(const std::u16string &wide) {
+    return reinterpret_cast<const wchar_t *>(wide.c_str());
+}
+
+// A reason in lower case, without the system's full stop.
+std::string lower_reason(std::string why) {
+    while (!why.empty() && why.back() == '.') why.pop_back();
+    if (why.size() > 1 && why[0] >= 'A' && why[0] <= 'Z' && why[1] >= 'a' && why[1] <= 'z')
+        why[0] = static_cast<char>(why[0] - 'A' + 'a');
+    return why;
+}
+
+bool fail_errno(std::string *why, int error) {
+    if (why) *why = lower_reason(std::strerror(error));
+    return false;
+}
+
+bool fail_last_error(std::string *why) {
+    if (why) *why = lower_reason(last_error_text());
+    return false;
+}
+
+// \\.\NAME (or //./NAME): a device or a named pipe, which is looked at
+// only by opening it to read or write (opening a pipe takes its instance).
+bool device_path(const std::string &path) {
+    return path.size() > 4 && is_path_separator(path[0]) && is_path_separator(path[1]) &&
+           path[2] == '.' && is_path_separator(path[3]);
+}
+
+// What tells a file apart, from a handle opened with any access (a standard
+// stream's may have no right to read attributes, which GetFileInformation-
+// ByHandle needs): its volume, its id and its size.
+struct FileIdentity {
+    FILE_ID_INFO id{};
+    LARGE_INTEGER size{};
+};
+
+bool identity_of(HANDLE handle, FileIdentity *identity) {
+    FILE_STANDARD_INFO standard;
+    if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
+        !GetFileInformationByHandleEx(handle, FileIdInfo, &identity->id, sizeof identity->id) ||
+        !GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard))
+        return false;
+    identity->size = standard.EndOfFile;
+    return true;
+}
+
+// Whether the standard stream's handle is the file's. Wine gives no volume
+// (0) for a handle that came from the Unix side: there the id and the size
+// must do.
+bool same_file(const FileIdentity &file, const FileIdentity &stream) {
+    return std::memcmp(&file.id.FileId, &stream.id.FileId, sizeof file.id.FileId) == 0 &&
+           file.size.QuadPart == stream.size.QuadPart &&
+           (file.id.VolumeSerialNumber == stream.id.VolumeSerialNumber ||
+            stream.id.VolumeSerialNumber == 0);
+}
+
+}  // namespace
+
+FileState file_state(const std::string &path, std::string *why) {
+    FileState state;
+    if (why) why->clear();
+    if (device_path(path)) {
+        state.kind = FileKind::other;
+        return state;
+    }
+    const std::u16string wide = utf16_from_utf8(path);
+    const DWORD attributes = GetFileAttributesW(wide_path(wide));
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        state.kind = FileKind::directory;
+        return state;
+    }
+    // A file, or a device such as NUL or CON: what its handle is tells.
+    HANDLE handle = CreateFileW(wide_path(wide), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (attributes != INVALID_FILE_ATTRIBUTES) {
+            state.kind = FileKind::regular;   // there, though it cannot be opened now
+        } else if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND &&
+                   error != ERROR_DIRECTORY) {
+            SetLastError(error);
+            fail_last_error(why);
+        }
+        return state;
+    }
+    state.kind = GetFileType(handle) == FILE_TYPE_DISK ? FileKind::regular : FileKind::other;
+    FileIdentity file;
+    if (state.kind == FileKind::regular && identity_of(handle, &file)) {
+        for (int fd : {1, 2}) {
+            FileIdentity stream;
+            if (identity_of(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &stream) &&
+                same_file(file, stream))
+                state.standard_stream = true;
+        }
+    }
+    CloseHandle(handle);
+    return state;
+}
+
+std::string resolve_links(const std::string &path, std::string *why) {
+    // Only a reparse point (a symbolic link) is resolved, to the final path
+    // of the file it ends in; a link whose file is missing stays as it is.
+    if (device_path(path)) return path;
+    const std::u16string wide = utf16_from_utf8(path);
+    const DWORD attributes = GetFileAttributesW(wide_path(wide));
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return path;
+    HANDLE handle = CreateFileW(wide_path(wide), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return path;
+    std::u16string final_path(MAX_PATH, u'\0');
+    DWORD size = 0;
+    for (;;) {
+        size = GetFinalPathNameByHandleW(handle, reinterpret_cast<LPWSTR>(&final_path[0]),
+                                         static_cast<DWORD>(final_path.size()),
+                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (size < final_path.size()) break;
+        final_path.resize(size + 1);
+    }
+    const DWORD error = GetLastError();
+    CloseHandle(handle);
+    if (size == 0) {
+        SetLastError(error);
+        fail_last_error(why);
+        return "";
+    }
+    final_path.resize(size);
+    // \\?\C:\... and \\?\UNC\server\... back to the usual forms.
+    if (final_path.compare(0, 8, u"\\\\?\\UNC\\") == 0)
+        final_path = u"\\\\" + final_path.substr(8);
+    else if (final_path.compare(0, 4, u"\\\\?\\") == 0)
+        final_path = final_path.substr(4);
+    return utf8_from_utf16(final_path);
+}
+
+int create_file(const std::string &path, int, bool *exists, std::string *why) {
+    // Windows keeps no permission bits: the new file is as any new file.
+    if (exists) *exists = false;
+    const std::u16string wide = utf16_from_utf8(path);
+    const int fd = _wopen(wide_path(wide), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                          _S_IREAD | _S_IWRITE);
+    if (fd < 0) {
+        if (exists) *exists = errno == EEXIST;
+        fail_errno(why, errno);
+    }
+    return fd;
+}
+
+int open_to_write(const std::string &path, bool append, std::string *why) {
+    const std::u16string wide = utf16_from_utf8(path);
+    const int fd = _wopen(wide_path(wide),
+                          _O_WRONLY | _O_BINARY | _O_NOINHERIT | (append ? _O_APPEND : 0));
+    if (fd < 0) fail_errno(why, errno);
+    return fd;
+}
+
+bool write_all(int fd, const std::string &bytes, std::string *why) {
+    for (std::size_t done = 0; done < bytes.size();) {
+        const std::size_t chunk = std::min<std::size_t>(bytes.size() - done, 1u << 30);
+        const int wrote = _write(fd, bytes.data() + done, static_cast<unsigned>(chunk));
+        if (wrote < 0) return fail_errno(why, errno);
+        if (wrote == 0) return fail_errno(why, EIO);
+        done += static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+bool close_file(int fd, bool sync, std::string *why) {
+    int error = 0;
+    if (sync && _commit(fd) != 0) error = errno;
+    if (_close(fd) != 0 && error == 0) error = errno;
+    return error == 0 || fail_errno(why, error);
+}
+
+bool replace_file(const std::string &from, const std::string &to, std::string *why) {
+    const std::u16string wide_from = utf16_from_utf8(from);
+    const std::u16string wide_to = utf16_from_utf8(to);
+    return MoveFileExW(wide_path(wide_from), wide_path(wide_to),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ||
+           fail_last_error(why);
+}
+
+void remove_file(const std::string &path) {
+    const std::u16string wide = utf16_from_utf8(path);
+    _wunlink(wide_path(wide));
 }
 
 namespace {

@@ -1,14 +1,13 @@
 #include "program.h"
 
-#include <filesystem>
 #include <fstream>
-#include <system_error>
 
 #include "changes.h"
 #include "host.h"
 #include "host_platform.h"
 #include "loader.h"
 #include "report.h"
+#include "whole_file.h"
 
 namespace host {
 
@@ -24,27 +23,11 @@ const char kDefaultScript[] =
 
 namespace {
 
-namespace fs = std::filesystem;
-
 int failure(std::FILE *out, std::FILE *err, const std::string &line) {
     std::fflush(out);
     std::fprintf(err, "%s\n", error_line(line).c_str());
     std::fflush(err);
     return 2;
-}
-
-// Why a dump could not be written to a path, or "" when it can: checked
-// before the session runs, so that a session is not played for nothing. The
-// file itself is not created.
-std::string unwritable(const std::string &path) {
-    std::error_code ec;
-    fs::file_status status = fs::status(path, ec);
-    if (fs::is_directory(status)) return "is a directory";
-    if (fs::exists(status)) return platform::may_write(path, false) ? "" : "cannot be written";
-    fs::path dir = fs::path(path).parent_path();
-    if (dir.empty()) dir = ".";
-    if (!fs::is_directory(dir, ec)) return "there is no directory " + dir.string() + " to write it in";
-    return platform::may_write(dir.string(), true) ? "" : "its directory cannot be written";
 }
 
 }  // namespace
@@ -61,9 +44,14 @@ int run_program(const ProgramOptions &options, std::FILE *out, std::FILE *err, s
     host.session().set_output(out);
 
     std::string error;
+    // A dump that could not be written at the end is refused before the
+    // session, so that a session is not played for nothing; the check leaves
+    // nothing behind.
     if (options.dump_file) {
-        std::string why = unwritable(*options.dump_file);
-        if (!why.empty()) return failure(out, err, *options.dump_file + ": cannot write the dump: " + why);
+        const std::string &dump = *options.dump_file;
+        std::string why = cannot_write_whole(dump);
+        if (!why.empty())
+            return failure(out, err, (dump.empty() ? "''" : dump) + ": cannot write the dump: " + why);
     }
     if (options.model_file) {
         if (!host.models().load_file(*options.model_file, &error)) return failure(out, err, error);
@@ -76,23 +64,31 @@ int run_program(const ProgramOptions &options, std::FILE *out, std::FILE *err, s
     } else if (*options.script_file == "-") {
         host.session().events().read_from(in, "(stdin)");
     } else {
-        std::error_code ec;
-        if (fs::is_directory(*options.script_file, ec))
-            return failure(out, err, *options.script_file + ": is a directory, not a script");
-        // Checked whole first, so that a bad line stops the session before
-        // it starts, then opened again to be played.
-        const std::string cannot_read = *options.script_file + ": cannot read the script";
-        std::ifstream check(*options.script_file, std::ios::binary);
-        if (!check) return failure(out, err, cannot_read);
-        if (!check_script(check, *options.script_file, &error)) return failure(out, err, error);
-        if (check.bad()) return failure(out, err, cannot_read);
-        script_in.open(*options.script_file, std::ios::binary);
+        const std::string &file = *options.script_file;
+        const std::string cannot_read = file + ": cannot read the script";
+        const platform::FileState state = platform::file_state(file, nullptr);
+        if (state.kind == platform::FileKind::directory)
+            return failure(out, err, file + ": is a directory, not a script");
+        if (state.kind == platform::FileKind::regular) {
+            // Checked whole first, so that a bad line stops the session
+            // before it starts, then opened again to be played.
+            std::ifstream check(file, std::ios::binary);
+            if (!check) return failure(out, err, cannot_read);
+            if (!check_script(check, file, &error)) return failure(out, err, error);
+            if (check.bad()) return failure(out, err, cannot_read);
+        }
+        // What is no regular file (a pipe, a named pipe, a terminal, a
+        // device) can be read only once: it is opened once and played as
+        // the input is, each line read when it is needed.
+        script_in.open(file, std::ios::binary);
         if (!script_in) return failure(out, err, cannot_read);
-        host.session().events().read_from(script_in, *options.script_file);
+        host.session().events().read_from(script_in, file);
     }
 
     // What the session changes is told against the models as they were loaded.
     const ModelSnapshot before = snapshot(host.models());
+    if (options.addin_dir.empty())
+        return failure(out, err, "'': cannot load the add-in: the directory name is empty");
     if (host.load_addin(addin_library_path(options.addin_dir), &error) != PRO_TK_NO_ERROR)
         return failure(out, err, error);
     host.run_events();

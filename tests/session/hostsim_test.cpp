@@ -11,12 +11,15 @@
 #include "hostsim_process.h"
 #include "session_texts.h"
 #include "temp_dir.h"
+#include "textfiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 using Result = HostsimRun;
+
+std::string host_file(const std::string &path) { return host::read_file(path).value_or(""); }
 
 class Hostsim : public ::testing::Test {
 protected:
@@ -32,22 +35,7 @@ TEST_F(Hostsim, without_arguments_runs_the_default_session) {
     Result r = run({});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    // The whole road of a placement: each event echoed before what it
-    // causes, the placement's reports and its success, the add-in's closing
-    // line at unload, then what changed (the component constrained to the
-    // new coordinate system without moving) and the summary of the models.
-    EXPECT_EQ(r.out_lines(),
-              joined({"> press demo", kDemoMenu, "> pick 拘束配置.",
-                      "message: パッケージ状態の構成部品を選択してください.",
-                      "> select BRACKET",
-                      "message: (Rx,Ry,Rz)=(10.00000 20.00000 30.00000)",
-                      "message: ( X, Y, Z)=(120.00000 -45.00000 60.00000)",
-                      "message: 選択した構成部品は無拘束のパッケージ状態です.",
-                      "message: パッケージ構成部品を座標CS1へ配置成功しました.",
-                      "> pick QUIT", "> quit", "demo END ",
-                      "new csys LAYOUT/CS1: Rx 10 Ry 20 Rz 30 X 120 Y -45 Z 60",
-                      "component TOP/BRACKET#12: constrained to LAYOUT/CS1, moved 0 (0°)"},
-                     kDefaultModels));
+    EXPECT_EQ(r.out_lines(), joined(kPlacementSession, kDefaultModels));
 }
 
 TEST_F(Hostsim, reads_the_script_from_standard_input_as_events_are_needed) {
@@ -81,6 +69,8 @@ TEST_F(Hostsim, a_failed_session_exits_2_with_one_line_on_standard_error_and_dum
          {"> press demo", kDemoMenu, "> pick NOPE", "demo END "}},
         {"a directory without the add-in", {"--addin-dir", dir_.path(), "--script", script},
          dir_.path("libdemo.so") + ": cannot load the add-in: ", false, {}},
+        {"an empty add-in directory name", {"--addin-dir", "", "--script", script},
+         "'': cannot load the add-in: the directory name is empty", true, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -97,6 +87,68 @@ TEST_F(Hostsim, a_failed_session_exits_2_with_one_line_on_standard_error_and_dum
         EXPECT_EQ(r.out_lines(), c.out);
         EXPECT_FALSE(fs::exists(dir_.path("dump.json")));
     }
+}
+
+// hostsim started by /bin/sh running the script, in which "$@" is hostsim's
+// command line with the arguments.
+std::vector<std::string> through_shell(const std::string &script, std::vector<std::string> args) {
+    std::vector<std::string> command = {"/bin/sh", "-c", script, "sh"};
+    for (std::string &word : hostsim_command(std::move(args))) command.push_back(std::move(word));
+    return command;
+}
+
+TEST_F(Hostsim, a_dump_that_fails_part_way_leaves_the_model_file_as_it_was) {
+    fs::create_directory(dir_.path("models"));
+    const std::string model = dir_.path("models/m.json");
+    const std::string quit = dir_.write("quit.txt", "quit\n");
+    Result first = run({"--script", quit, "--dump", model});
+    ASSERT_EQ(first.exit_code, 0) << first.err;
+    const std::string before = host_file(model);
+    ASSERT_GT(before.size(), 1024u);
+    // The model file dumped onto itself by a hostsim whose files may grow to
+    // 512 bytes (ulimit -f 1; SIGXFSZ ignored, so that the write fails as on
+    // a full disk): the session runs, the dump fails, and the model file is
+    // as it was, with nothing left beside it.
+    Result r = run_command(dir_, through_shell("trap '' XFSZ; ulimit -f 1; exec \"$@\"",
+                                               {"--model", model, "--script", quit, "--dump", model}));
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.err, model + ": cannot write the model file: file too large\n");
+    EXPECT_EQ(r.out_lines(), joined({"> quit", "demo END ", "no change to the models"}, kDefaultModels));
+    EXPECT_EQ(host_file(model), before);
+    EXPECT_EQ(dir_.names("models"), std::vector<std::string>{"m.json"});
+}
+
+TEST_F(Hostsim, a_dump_to_the_file_of_the_standard_output_follows_the_session_lines) {
+    const std::string quit = dir_.write("quit.txt", "quit\n");
+    Result to_file = run({"--script", quit, "--dump", dir_.path("dump.json")});
+    ASSERT_EQ(to_file.exit_code, 0) << to_file.err;
+    const std::string dump = host_file(dir_.path("dump.json"));
+    ASSERT_FALSE(dump.empty());
+    const std::vector<std::string> before = dir_.names();
+    // /dev/stdout is the regular file that the output goes to: the dump is
+    // written at its end, after the lines printed there.
+    Result r = run({"--script", quit, "--dump", "/dev/stdout"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, to_file.out + dump);
+    EXPECT_EQ(dir_.names(), before);
+    // And a pipe: written straight to it, then hostsim's exit status.
+    Result piped = run_command(dir_, through_shell("{ \"$@\"; echo \"exit $?\"; } | cat",
+                                                   {"--script", quit, "--dump", "/dev/stdout"}));
+    EXPECT_EQ(piped.exit_code, 0) << piped.err;
+    EXPECT_EQ(piped.err, "");
+    EXPECT_EQ(piped.out, to_file.out + dump + "exit 0\n");
+    EXPECT_EQ(dir_.names(), before);
+}
+
+TEST_F(Hostsim, a_script_from_a_pipe_is_played) {
+    // printf '...' | hostsim --script /dev/stdin: read once, as it is played.
+    Result r = run_command(
+        dir_, through_shell("printf 'press demo\\npick QUIT\\nquit\\n' | \"$@\"",
+                            {"--script", "/dev/stdin"}));
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out_lines(), joined({"> press demo", kDemoMenu, "> pick QUIT", "> quit", "demo END ",
+                                     "no change to the models"},
+                                    kDefaultModels));
 }
 
 TEST_F(Hostsim, the_language_given_is_the_add_ins) {

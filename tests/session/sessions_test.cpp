@@ -4,11 +4,21 @@
 // them, and the dump.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -303,24 +313,169 @@ TEST_F(Session, a_dump_read_back_dumps_the_same_bytes) {
 TEST_F(Session, a_dump_that_cannot_be_written_is_refused_before_the_session) {
     struct Case {
         std::string dump;
-        std::string why;
+        std::string error;   // the line
     };
+    const std::string file = dir_.write("file", "");
     const Case cases[] = {
-        {dir_.path(), "is a directory"},
-        {dir_.path("none/after.json"),
-         "there is no directory " + dir_.path("none") + " to write it in"},
-        {dir_.write("file", "") + "/after.json",
-         "there is no directory " + dir_.path("file") + " to write it in"},
+        {dir_.path(), dir_.path() + ": cannot write the dump: is a directory"},
+        {dir_.path("none/after.json"), dir_.path("none/after.json") +
+             ": cannot write the dump: there is no directory " + dir_.path("none") + " to write it in"},
+        {file + "/after.json", file + "/after.json: cannot write the dump: there is no directory " +
+             file + " to write it in"},
+        {"", "'': cannot write the dump: the name is empty"},
+        {dir_.path(std::string(256, 'n')),
+         dir_.path(std::string(256, 'n')) + ": cannot write the dump: file name too long"},
     };
+    const std::vector<std::string> before = dir_.names();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.dump);
         host::ProgramOptions o = options();
         o.dump_file = c.dump;
         HostsimRun r = run(o);
         EXPECT_EQ(r.exit_code, 2);
-        EXPECT_EQ(r.err, c.dump + ": cannot write the dump: " + c.why + "\n");
+        EXPECT_EQ(r.err, c.error + "\n");
         EXPECT_EQ(r.out, "");   // the add-in never ran
+        std::vector<std::string> after = dir_.names();
+        after.erase(std::remove_if(after.begin(), after.end(),
+                                   [](const std::string &name) { return name.rfind("program-", 0) == 0; }),
+                    after.end());
+        EXPECT_EQ(after, before);   // the check left nothing behind
     }
+}
+
+// Runs the options' session in a child process as a user who owns none of
+// the test's files (nobody, when the tests run as root, whom no permission
+// bit stops), its error lines caught; the child's exit status, 77 when it
+// cannot change its user.
+HostsimRun run_unprivileged(const host::ProgramOptions &options) {
+    HostsimRun r;
+    int lines[2];
+    if (pipe(lines) != 0) return r;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(lines[0]);
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(77);
+        std::FILE *out = std::fopen("/dev/null", "w");
+        std::FILE *err = fdopen(lines[1], "w");
+        if (!out || !err) _exit(78);
+        std::istringstream in;
+        const int code = host::run_program(options, out, err, in);
+        std::fflush(out);
+        std::fflush(err);
+        _exit(code);
+    }
+    close(lines[1]);
+    char buffer[512];
+    for (ssize_t n; (n = read(lines[0], buffer, sizeof buffer)) > 0;) r.err.append(buffer, n);
+    close(lines[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST_F(Session, a_dump_that_its_user_may_not_write_is_refused_before_the_session) {
+    // The directory open to all; a file no one but its owner may write, and
+    // a directory no one but its owner may make files in, holding a file
+    // that all may write.
+    chmod(dir_.path().c_str(), 0755);
+    const std::string read_only = dir_.write("read-only.json", "kept\n");
+    chmod(read_only.c_str(), 0444);
+    fs::create_directory(dir_.path("locked"));
+    const std::string open_file = dir_.write("locked/open.json", "kept\n");
+    chmod(open_file.c_str(), 0666);
+    chmod(dir_.path("locked").c_str(), 0555);
+    struct Case {
+        std::string dump;
+        std::string why;
+    };
+    const Case cases[] = {
+        {read_only, "cannot be written"},
+        {dir_.path("locked/new.json"), "its directory cannot be written"},
+        // Written in place it could be; but the new file is made beside it.
+        {open_file, "its directory cannot be written"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.dump);
+        host::ProgramOptions o = options();
+        o.dump_file = c.dump;
+        HostsimRun r = run_unprivileged(o);
+        if (r.exit_code == 77) GTEST_SKIP() << "cannot run as the user nobody";
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_EQ(r.err, c.dump + ": cannot write the dump: " + c.why + "\n");
+    }
+    EXPECT_EQ(host::read_file(read_only), "kept\n");
+    EXPECT_EQ(host::read_file(open_file), "kept\n");
+    EXPECT_EQ(dir_.names("locked"), std::vector<std::string>{"open.json"});
+    chmod(dir_.path("locked").c_str(), 0755);   // for the removal of the directory
+}
+
+// A script that can be read only once: from a pipe (as bash's <(...) gives
+// it, /dev/fd/N) or a named pipe, it is opened once and played as it is read.
+TEST_F(Session, a_script_from_a_pipe_is_played) {
+    struct Case {
+        const char *what;
+        std::string script;
+        int exit_code;
+        std::vector<std::string> out;
+        std::string error;   // "SCRIPT" standing for its path
+    };
+    const Case cases[] = {
+        {"the placement road, and nothing read after quit",
+         std::string(host::kDefaultScript) + "pick NOPE\n", 0,
+         joined(kPlacementSession, kDefaultModels), ""},
+        {"a bad line named by the script's file and line", "press demo\npick NOPE\n", 2,
+         {"> press demo", kDemoMenu, "> pick NOPE", "demo END "},
+         "SCRIPT:2: menu demo has no button 'NOPE'\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        ASSERT_EQ(write(ends[1], c.script.data(), c.script.size()),
+                  static_cast<ssize_t>(c.script.size()));
+        close(ends[1]);
+        host::ProgramOptions o = options();
+        o.script_file = "/dev/fd/" + std::to_string(ends[0]);
+        o.dump_file = dir_.path("dump.json");
+        HostsimRun r = run(o);
+        close(ends[0]);
+        EXPECT_EQ(r.exit_code, c.exit_code);
+        EXPECT_EQ(r.err, with_paths(c.error, {{"SCRIPT", *o.script_file}}));
+        EXPECT_EQ(r.out_lines(), c.out);
+        EXPECT_EQ(fs::exists(dir_.path("dump.json")), c.exit_code == 0);
+        fs::remove(dir_.path("dump.json"));
+    }
+}
+
+TEST_F(Session, a_script_from_a_named_pipe_is_played) {
+    const std::string fifo = dir_.path("script.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::atomic<bool> done{false};
+    // The writer, as `printf ... > fifo &` is. Then, until the session is
+    // over, it opens the pipe now and then without writing, so that a
+    // session that opened it a second time reads its end instead of waiting
+    // for ever.
+    std::thread writer([&] {
+        const int fd = open(fifo.c_str(), O_WRONLY);
+        if (fd < 0) return;
+        const std::string script = host::kDefaultScript;
+        if (write(fd, script.data(), script.size()) < 0) {}
+        close(fd);
+        for (int i = 0; i < 200 && !done; i++) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const int again = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (again >= 0) close(again);
+        }
+    });
+    host::ProgramOptions o = options();
+    o.script_file = fifo;
+    HostsimRun r = run(o);
+    done = true;
+    writer.join();
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out_lines(), joined(kPlacementSession, kDefaultModels));
 }
 
 }  // namespace

@@ -31,10 +31,14 @@ std::vector<std::string> hostsim_command(std::vector<std::string> args) {
 
 HostsimRun run_hostsim(const TempDir &dir, std::vector<std::string> args, const std::string &input,
                        bool merge_err) {
+    return run_command(dir, hostsim_command(std::move(args)), input, merge_err);
+}
+
+HostsimRun run_command(const TempDir &dir, std::vector<std::string> command,
+                       const std::string &input, bool merge_err) {
     const std::string in = dir.write("hostsim-stdin.txt", input);
     const std::string out = dir.path("hostsim-stdout.txt");
     const std::string err = dir.path("hostsim-stderr.txt");
-    std::vector<std::string> command = hostsim_command(std::move(args));
     std::vector<char *> argv;
     for (std::string &word : command) argv.push_back(word.data());
     argv.push_back(nullptr);

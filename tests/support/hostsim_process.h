@@ -26,6 +26,11 @@ struct HostsimRun {
 HostsimRun run_hostsim(const TempDir &dir, std::vector<std::string> args,
                        const std::string &input = "", bool merge_err = false);
 
+// Runs the command line (a program's path, then its arguments) as
+// run_hostsim runs hostsim's.
+HostsimRun run_command(const TempDir &dir, std::vector<std::string> command,
+                       const std::string &input = "", bool merge_err = false);
+
 // The command line that run_hostsim starts: the emulator (when the build has
 // one), the hostsim program, then the arguments.
 std::vector<std::string> hostsim_command(std::vector<std::string> args);

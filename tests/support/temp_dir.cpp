@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -34,4 +35,14 @@ std::string TempDir::write(const std::string &name, const std::string &text) con
     if (path_.empty()) return file;   // no directory: write nowhere, the test has failed
     std::ofstream(file, std::ios::binary) << text;
     return file;
+}
+
+std::vector<std::string> TempDir::names(const std::string &name) const {
+    std::vector<std::string> all;
+    std::error_code error;
+    for (const fs::directory_entry &entry :
+         fs::directory_iterator(name.empty() ? path_ : path(name), error))
+        all.push_back(entry.path().filename().string());
+    std::sort(all.begin(), all.end());
+    return all;
 }

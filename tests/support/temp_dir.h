@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class TempDir {
 public:
@@ -18,6 +19,9 @@ public:
     std::string path(const std::string &name) const;
     // Writes TEXT byte for byte to NAME in the directory and answers its path.
     std::string write(const std::string &name, const std::string &text) const;
+    // The names in the directory, or in its subdirectory NAME, sorted
+    // (hidden ones too).
+    std::vector<std::string> names(const std::string &name = "") const;
 
 private:
     std::string path_;
