@@ -31,8 +31,10 @@ void Host::queue(std::initializer_list<std::string_view> lines) {
     for (std::string_view line : lines) session_.events().queue(line);
 }
 
+// The log writes the add-in's directories as ADDIN/..., the same wherever it lies.
 ProError Host::load_addin(const std::string &library, std::string *error) {
     unload_addin();
+    log().name_dir(addin_dir_of_library(library), "ADDIN");
     ProError status = PRO_TK_NO_ERROR;
     addin_ = Addin::load(library, settings_, &host::resolve, &status, error);
     return status;
@@ -40,6 +42,7 @@ ProError Host::load_addin(const std::string &library, std::string *error) {
 
 ProError Host::load_addin(AddinEntries entries, const std::string &addin_dir, std::string *error) {
     unload_addin();
+    log().name_dir(addin_dir, "ADDIN");
     ProError status = PRO_TK_NO_ERROR;
     addin_ = Addin::start(entries, addin_dir, settings_, &host::resolve, &status, error);
     return status;

@@ -75,8 +75,9 @@ public:
     // The first error of the session, "FILE:LINE: what", if any.
     const std::optional<std::string> &session_error() const { return session_.error(); }
 
-    // Loads the add-in library and starts it (the library's directory is the
-    // add-in directory). Answers the start-up's status (PRO_TK_E_NOT_FOUND
+    // Loads the add-in library and starts it. The library's directory is the
+    // add-in directory, which the call log writes as ADDIN from before the
+    // start-up on. Answers the start-up's status (PRO_TK_E_NOT_FOUND
     // when the library or an entry is missing); on failure *error says why in
     // one line and nothing stays loaded. An add-in already loaded is unloaded
     // first.

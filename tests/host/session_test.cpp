@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <utility>
 #include <sstream>
 #include <stdexcept>
@@ -11,6 +12,7 @@
 #include "encoding.h"
 #include "host.h"
 #include "hostsim_process.h"
+#include "loader.h"
 #include "protk_host.h"
 #include "program.h"
 #include "report.h"
@@ -352,6 +354,46 @@ TEST(AddinLoading, a_failed_start_up_reports_status_and_reason_and_leaves_nothin
         EXPECT_EQ(error.substr(0, start.size()), start) << error;
         EXPECT_GT(error.size(), start.size());
         EXPECT_EQ(h.menubar().menu("tMenuBar"), nullptr);
+    }
+}
+
+// The call log writes the add-in directory as ADDIN from the start-up on,
+// wherever the add-in lies: the library's own directory, or the one given
+// with linked entries.
+TEST(AddinLoading, the_call_log_writes_the_add_in_directory_as_addin_from_the_start_up_on) {
+    const std::string library = std::string(DEMO_ADDIN_DIR) + "/libdemo.so";
+    const struct {
+        const char *what;
+        std::function<ProError(host::Host &)> load;
+    } loads[] = {
+        {"library", [&](host::Host &h) { return h.load_addin(library); }},
+        {"linked entries",
+         [](host::Host &h) { return h.load_addin(kLinkedAddin, DEMO_ADDIN_DIR); }},
+    };
+    for (const auto &l : loads) {
+        SCOPED_TRACE(l.what);
+        host::Host h;
+        ASSERT_EQ(l.load(h), PRO_TK_NO_ERROR);
+        const std::vector<std::vector<std::string>> menu_adds = h.log().calls("ProMenubarMenuAdd");
+        ASSERT_EQ(menu_adds.size(), 1u);
+        ASSERT_FALSE(menu_adds[0].empty());
+        EXPECT_EQ(menu_adds[0][0], "\"ADDIN/text/japanese\"");
+    }
+}
+
+TEST(AddinLoading, the_add_in_directory_of_a_library_is_the_directory_it_lies_in) {
+    const struct {
+        const char *library;
+        const char *dir;
+    } cases[] = {
+        {"/opt/demo/addin/libdemo.so", "/opt/demo/addin"},
+        {"addin/libdemo.so", "addin"},
+        {"libdemo.so", "."},
+        {"/libdemo.so", "/"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.library);
+        EXPECT_EQ(host::addin_dir_of_library(c.library), c.dir);
     }
 }
 
