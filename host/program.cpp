@@ -4,6 +4,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "api.h"
 #include "changes.h"
 #include "host.h"
 #include "host_platform.h"
@@ -93,7 +94,7 @@ int run_program(const ProgramOptions &options, std::FILE *out, std::FILE *err, s
 
     // What the session changes is told against the models as they were loaded.
     const ModelSnapshot before = snapshot(host.models());
-    if (host.load_addin(addin_library_path(options.addin_dir), &error) != PRO_TK_NO_ERROR)
+    if (host.load_addin(addin_library_path(options.addin_dir), &resolve, &error) != PRO_TK_NO_ERROR)
         return failure(out, err, error);
     host.run_events();
     host.unload_addin();
