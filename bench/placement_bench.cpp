@@ -27,6 +27,7 @@
 
 #include <unistd.h>
 
+#include "api.h"
 #include "commands.h"
 #include "generated_model.h"
 #include "host.h"
@@ -235,7 +236,7 @@ int main(int argc, char **argv) {
     host::Host h;
     std::string error;
     if (h.load_addin(host::AddinEntries{user_initialize_plus, user_terminate_plus},
-                     DEMO_ADDIN_DIR, &error) != PRO_TK_NO_ERROR) {
+                     DEMO_ADDIN_DIR, &host::resolve, &error) != PRO_TK_NO_ERROR) {
         std::fprintf(stderr, "placement_bench: the add-in did not start: %s\n", error.c_str());
         return 1;
     }

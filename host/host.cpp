@@ -1,8 +1,5 @@
 #include "host.h"
 
-#include <cstring>
-
-#include "api.h"
 #include "elements.h"
 #include "encoding.h"
 
@@ -31,17 +28,22 @@ void Host::queue(std::initializer_list<std::string_view> lines) {
     for (std::string_view line : lines) session_.events().queue(line);
 }
 
-ProError Host::load_addin(const std::string &library, std::string *error) {
+// The log writes the add-in's directories as ADDIN/..., the same wherever it lies.
+ProError Host::load_addin(const std::string &library, ProHostResolveFn resolve,
+                          std::string *error) {
     unload_addin();
+    log().name_dir(addin_dir_of_library(library), "ADDIN");
     ProError status = PRO_TK_NO_ERROR;
-    addin_ = Addin::load(library, settings_, &host::resolve, &status, error);
+    addin_ = Addin::load(library, settings_, resolve, &status, error);
     return status;
 }
 
-ProError Host::load_addin(AddinEntries entries, const std::string &addin_dir, std::string *error) {
+ProError Host::load_addin(AddinEntries entries, const std::string &addin_dir,
+                          ProHostResolveFn resolve, std::string *error) {
     unload_addin();
+    log().name_dir(addin_dir, "ADDIN");
     ProError status = PRO_TK_NO_ERROR;
-    addin_ = Addin::start(entries, addin_dir, settings_, &host::resolve, &status, error);
+    addin_ = Addin::start(entries, addin_dir, settings_, resolve, &status, error);
     return status;
 }
 
@@ -77,22 +79,6 @@ void Host::keep_records(bool on) {
     session_.keep_printed(on);
     menus_.keep_printed(on);
     messages_.keep_shown(on);
-}
-
-Gate *current_gate() {
-    Host *h = Host::current();
-    return h ? &h->gate() : nullptr;
-}
-
-void *resolve(const char *name) {
-    if (!name) return nullptr;
-    Host *h = Host::current();
-    if (h && h->faults().withheld(name)) return nullptr;
-    for (const auto &group :
-         {element_api(), core_api(), model_api(), selection_api(), feature_api()})
-        for (const ApiEntry &e : group)
-            if (std::strcmp(e.name, name) == 0) return e.address;
-    return nullptr;
 }
 
 }  // namespace host

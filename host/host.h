@@ -75,15 +75,18 @@ public:
     // The first error of the session, "FILE:LINE: what", if any.
     const std::optional<std::string> &session_error() const { return session_.error(); }
 
-    // Loads the add-in library and starts it (the library's directory is the
-    // add-in directory). Answers the start-up's status (PRO_TK_E_NOT_FOUND
-    // when the library or an entry is missing); on failure *error says why in
-    // one line and nothing stays loaded. An add-in already loaded is unloaded
-    // first.
-    ProError load_addin(const std::string &library, std::string *error = nullptr);
+    // Loads the add-in library and starts it, handing it resolve as the host's
+    // function table (the stand-in host's is host::resolve, api.h). The
+    // library's directory is the add-in directory, which the call log writes
+    // as ADDIN from before the start-up on. Answers the start-up's status
+    // (PRO_TK_E_NOT_FOUND when the library or an entry is missing); on failure
+    // *error says why in one line and nothing stays loaded. An add-in already
+    // loaded is unloaded first.
+    ProError load_addin(const std::string &library, ProHostResolveFn resolve,
+                        std::string *error = nullptr);
     // The same for an add-in linked into the process.
     ProError load_addin(AddinEntries entries, const std::string &addin_dir,
-                        std::string *error = nullptr);
+                        ProHostResolveFn resolve, std::string *error = nullptr);
     // Calls user_terminate_plus and closes the library; nothing when no add-in
     // is loaded.
     void unload_addin();

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "encoding.h"
-#include "host.h"
 #include "host_platform.h"
 
 namespace host {
@@ -49,6 +48,14 @@ std::string addin_library_path(const std::string &addin_dir) {
     return addin_dir + platform::path_separator + platform::addin_library_name;
 }
 
+std::string addin_dir_of_library(const std::string &library) {
+    std::size_t slash = library.size();
+    while (slash > 0 && !platform::is_path_separator(library[slash - 1])) slash--;
+    if (slash == 0) return ".";
+    if (slash == 1) return library.substr(0, 1);   // the root
+    return library.substr(0, slash - 1);
+}
+
 std::string status_name(ProError status) {
     for (const StatusName &s : kStatusNames)
         if (s.status == status) return s.name;
@@ -92,12 +99,8 @@ std::unique_ptr<Addin> Addin::load(const std::string &library, const HostSetting
     if (!initialize) return fail("the add-in has no entry user_initialize_plus");
     if (!terminate) return fail("the add-in has no entry user_terminate_plus");
 
-    std::size_t slash = library.size();
-    while (slash > 0 && !platform::is_path_separator(library[slash - 1])) slash--;
-    std::string dir = slash == 0 ? "." : library.substr(0, slash - 1);
-    if (dir.empty()) dir = library.substr(0, 1);   // the root
     addin->entries_.initialize = initialize;
-    ProError rc = addin->run_initialize(dir, settings, resolve, error);
+    ProError rc = addin->run_initialize(addin_dir_of_library(library), settings, resolve, error);
     if (status) *status = rc;
     if (rc != PRO_TK_NO_ERROR) return nullptr;   // closed without user_terminate_plus
     addin->entries_.terminate = terminate;
@@ -124,8 +127,6 @@ std::unique_ptr<Addin> Addin::start(AddinEntries entries, const std::string &add
 ProError Addin::run_initialize(const std::string &addin_dir, const HostSettings &settings,
                                ProHostResolveFn resolve, std::string *error) {
     addin_dir_ = addin_dir;
-    // The log writes the add-in's directories as ADDIN/..., the same wherever it lies.
-    if (Host *h = Host::current()) h->log().name_dir(addin_dir, "ADDIN");
     arg_strings_ = settings.argv;
     argv_.clear();
     for (std::string &a : arg_strings_) argv_.push_back(a.data());

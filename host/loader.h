@@ -44,8 +44,9 @@ public:
     Addin(const Addin &) = delete;
     Addin &operator=(const Addin &) = delete;
 
-    // Opens the library and starts it, with the library's directory as the
-    // add-in directory. On failure answers null and *error: why, in one line
+    // Opens the library and starts it, with the library's directory
+    // (addin_dir_of_library) as the add-in directory and resolve as the
+    // host's function table. On failure answers null and *error: why, in one line
     // (for a start-up that failed: its status and the toolkit's reason); the
     // library is closed again.
     static std::unique_ptr<Addin> load(const std::string &library, const HostSettings &settings,
@@ -77,6 +78,9 @@ private:
 // The add-in library in its directory: DIR/libdemo.so, or DIR\demo.dll on
 // Windows.
 std::string addin_library_path(const std::string &addin_dir);
+// The add-in directory of a library: the directory it lies in, "." for a bare
+// file name, the root for a file in the root.
+std::string addin_dir_of_library(const std::string &library);
 
 // "PRO_TK_BAD_INPUTS" and so on for a status; the number for one the
 // toolkit does not name.

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "api.h"
 #include "changes.h"
 #include "host.h"
 #include "host_platform.h"
@@ -89,7 +90,7 @@ int run_program(const ProgramOptions &options, std::FILE *out, std::FILE *err, s
     const ModelSnapshot before = snapshot(host.models());
     if (options.addin_dir.empty())
         return failure(out, err, "'': cannot load the add-in: the directory name is empty");
-    if (host.load_addin(addin_library_path(options.addin_dir), &error) != PRO_TK_NO_ERROR)
+    if (host.load_addin(addin_library_path(options.addin_dir), &resolve, &error) != PRO_TK_NO_ERROR)
         return failure(out, err, error);
     host.run_events();
     host.unload_addin();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "addin_host.h"
+#include "api.h"
 #include "expected_log.h"
 
 namespace {
@@ -12,7 +13,9 @@ TEST(StartupLog, puts_the_menu_the_command_and_the_push_button_on_the_menu_bar) 
     host::Host h;
     h.models().load_default();
     std::string error;
-    ASSERT_EQ(h.load_addin(linked_addin(), DEMO_ADDIN_DIR, &error), PRO_TK_NO_ERROR) << error;
+    ASSERT_EQ(h.load_addin(linked_addin(), DEMO_ADDIN_DIR, &host::resolve, &error),
+              PRO_TK_NO_ERROR)
+        << error;
     EXPECT_TRUE(log_matches(h.log(), "tests/addin/logs/startup.log"));
     h.unload_addin();
 }

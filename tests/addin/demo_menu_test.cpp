@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "addin_host.h"
+#include "api.h"
 #include "commands.h"
 
 namespace {
@@ -35,7 +36,9 @@ TEST(Startup, puts_the_menu_and_its_push_button_on_the_menu_bar) {
     host::Host h;
     h.models().load_default();
     std::string error;
-    ASSERT_EQ(h.load_addin(linked_addin(), DEMO_ADDIN_DIR, &error), PRO_TK_NO_ERROR) << error;
+    ASSERT_EQ(h.load_addin(linked_addin(), DEMO_ADDIN_DIR, &host::resolve, &error),
+              PRO_TK_NO_ERROR)
+        << error;
 
     // The three calls in their order, after the toolkit's own version call.
     std::vector<std::string> calls = h.log().functions();
@@ -75,7 +78,8 @@ TEST(Startup, a_missing_menu_bar_function_does_not_stop_the_others) {
         host::Host h;
         h.faults().withhold(missing);
         std::string error;
-        EXPECT_EQ(h.load_addin(linked_addin(), DEMO_ADDIN_DIR, &error), PRO_TK_NO_ERROR)
+        EXPECT_EQ(h.load_addin(linked_addin(), DEMO_ADDIN_DIR, &host::resolve, &error),
+                  PRO_TK_NO_ERROR)
             << error;
         for (const std::string &other : functions)
             EXPECT_EQ(h.log().count(other), other == missing ? 0u : 1u) << other;
@@ -108,7 +112,7 @@ TEST(Startup, a_failing_step_keeps_the_menu_off_the_menu_bar) {
         h.models().load_default();
         c.prepare(h);
         std::string error;
-        EXPECT_EQ(h.load_addin(linked_addin(), DEMO_ADDIN_DIR, &error), c.expected);
+        EXPECT_EQ(h.load_addin(linked_addin(), DEMO_ADDIN_DIR, &host::resolve, &error), c.expected);
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(h.menubar().menu("tMenuBar"), nullptr);
         EXPECT_EQ(h.log().count("ProMenubarMenuAdd"), 0u);
@@ -118,7 +122,7 @@ TEST(Startup, a_failing_step_keeps_the_menu_off_the_menu_bar) {
 
 TEST(Startup, the_unload_writes_exactly_the_closing_line) {
     host::Host h;
-    ASSERT_EQ(h.load_addin(linked_addin(), DEMO_ADDIN_DIR), PRO_TK_NO_ERROR);
+    ASSERT_EQ(h.load_addin(linked_addin(), DEMO_ADDIN_DIR, &host::resolve), PRO_TK_NO_ERROR);
     testing::internal::CaptureStdout();
     h.unload_addin();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "demo END \n");

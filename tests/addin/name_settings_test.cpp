@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "addin_host.h"
+#include "api.h"
 #include "commands.h"
 #include "encoding.h"
 #include "name_settings.h"
@@ -171,7 +172,8 @@ TEST_F(NameSettings, without_readable_entries_every_name_is_kept) {
         host_.unload_addin();
         host_.faults().clear();
         c.prepare(host_);
-        ASSERT_EQ(host_.load_addin(linked_addin(), DEMO_ADDIN_DIR), PRO_TK_NO_ERROR);
+        ASSERT_EQ(host_.load_addin(linked_addin(), DEMO_ADDIN_DIR, &host::resolve),
+                  PRO_TK_NO_ERROR);
         host_.messages().clear();
         run_with({});
         EXPECT_EQ(names(), kInitial);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "addin_host.h"
+#include "api.h"
 #include "commands.h"
 #include "encoding.h"
 #include "fault_sweep.h"
@@ -65,7 +66,7 @@ Command startup_command() {
     c.prepare = [](host::Host &h) { h.models() = default_model(); };
     c.run = [](host::Host &h) {
         std::string error;
-        return h.load_addin(linked_addin(), DEMO_ADDIN_DIR, &error);
+        return h.load_addin(linked_addin(), DEMO_ADDIN_DIR, &host::resolve, &error);
     };
     c.check = [](host::Host &h, const Run &r) {
         // Only the toolkit's own hand-over of its version decides the start-up;

@@ -135,7 +135,8 @@ Run run_with(const Command &command, const Fault &fault,
     if (fault.kind == FaultKind::withheld) host.faults().withhold(fault.function);
     if (!command.is_startup) {
         std::string error;
-        EXPECT_EQ(host.load_addin(linked_addin(), DEMO_ADDIN_DIR, &error), PRO_TK_NO_ERROR)
+        EXPECT_EQ(host.load_addin(linked_addin(), DEMO_ADDIN_DIR, &host::resolve, &error),
+                  PRO_TK_NO_ERROR)
             << error;
     }
     host.log().clear();

@@ -13,11 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <memory>
 #include <string>
 
 #include "host.h"
-#include "loader.h"
 #include "protk_host.h"
 
 extern "C" ProError user_initialize_plus(ProHostStartup *startup);
@@ -117,13 +115,11 @@ inline void check_shown(host::Host &host, std::size_t line_size) {
 class Session {
 public:
     explicit Session(ProHostResolveFn resolve) {
-        ProError status = PRO_TK_NO_ERROR;
         std::string error;
-        addin_ = host::Addin::start({user_initialize_plus, user_terminate_plus}, DEMO_ADDIN_DIR,
-                                    host_.settings(), resolve, &status, &error);
-        if (!addin_) finding("the add-in did not start: " + error);
+        if (host_.load_addin({user_initialize_plus, user_terminate_plus}, DEMO_ADDIN_DIR, resolve,
+                             &error) != PRO_TK_NO_ERROR)
+            finding("the add-in did not start: " + error);
     }
-    ~Session() { addin_.reset(); }
 
     host::Host &host() { return host_; }
 
@@ -141,7 +137,6 @@ public:
 
 private:
     host::Host host_;
-    std::unique_ptr<host::Addin> addin_;
 };
 
 }  // namespace fuzz

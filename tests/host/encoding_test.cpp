@@ -7,23 +7,39 @@
 
 namespace {
 
-// "拘束配置." as the add-in's EUC-JP bytes, checked once against the text.
-constexpr char kPlacementEuc[] = "\xB9\xB4\xC2\xAB\xC7\xDB\xC3\xD6.";
-constexpr char kPlacementUtf8[] = "拘束配置.";
 constexpr char kReplacementUtf8[] = "\xEF\xBF\xBD";
 
-TEST(Encoding, japanese_text_matches_its_euc_bytes_both_ways) {
-    EXPECT_EQ(host::euc_from_utf8(kPlacementUtf8), kPlacementEuc);
-    EXPECT_EQ(host::utf8_from_euc(kPlacementEuc), kPlacementUtf8);
+// Texts in the add-in's EUC-JP, the host's UTF-8 and UTF-16, each written out
+// by its bytes or code units.
+struct Known {
+    const char *what;
+    const char *euc;
+    const char *utf8;
+    std::u16string utf16;
+};
+
+const Known known_texts[] = {
+    {"拘束配置.", "\xB9\xB4\xC2\xAB\xC7\xDB\xC3\xD6.",
+     "\xE6\x8B\x98\xE6\x9D\x9F\xE9\x85\x8D\xE7\xBD\xAE.", u"\u62D8\u675F\u914D\u7F6E."},
+    // The last cell of a JIS X 0208 row: the second byte is 0xFE.
+    {"◇ (WHITE DIAMOND), the last of row 1", "\xA1\xFE", "\xE2\x97\x87", u"\u25C7"},
+    {"蔭, the last of row 16", "\xB0\xFE", "\xE8\x94\xAD", u"\u852D"},
+};
+
+TEST(Encoding, known_texts_convert_both_ways_between_all_three_encodings) {
+    for (const Known &k : known_texts) {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(host::utf8_from_euc(k.euc), k.utf8);
+        EXPECT_EQ(host::euc_from_utf8(k.utf8), k.euc);
+        EXPECT_EQ(host::utf16_from_euc(k.euc), k.utf16);
+        EXPECT_EQ(host::euc_from_utf16(k.utf16), k.euc);
+        EXPECT_EQ(host::utf16_from_utf8(k.utf8), k.utf16);
+        EXPECT_EQ(host::utf8_from_utf16(k.utf16), k.utf8);
+    }
 }
 
-TEST(Encoding, round_trips_through_utf16) {
-    const std::u16string wide = u"拘束配置.";
-    EXPECT_EQ(host::utf16_from_utf8(kPlacementUtf8), wide);
-    EXPECT_EQ(host::utf8_from_utf16(wide), kPlacementUtf8);
-    EXPECT_EQ(host::utf16_from_euc(kPlacementEuc), wide);
-    EXPECT_EQ(host::euc_from_utf16(wide), kPlacementEuc);
-    // A character outside the basic plane survives UTF-8 <-> UTF-16.
+TEST(Encoding, a_character_outside_the_basic_plane_survives_utf8_and_utf16) {
+    EXPECT_EQ(host::utf16_from_utf8("a😀b"), u"a\U0001F600b");
     EXPECT_EQ(host::utf8_from_utf16(host::utf16_from_utf8("a😀b")), "a😀b");
 }
 

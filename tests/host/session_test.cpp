@@ -2,15 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <utility>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "api.h"
 #include "encoding.h"
 #include "host.h"
 #include "hostsim_process.h"
+#include "loader.h"
 #include "protk_host.h"
 #include "program.h"
 #include "report.h"
@@ -246,7 +249,8 @@ TEST(AddinLoading, the_linked_add_in_puts_its_button_on_the_menu_bar_and_runs_it
     host::Host h;
     h.models().load_default();
     std::string error;
-    ASSERT_EQ(h.load_addin(kLinkedAddin, DEMO_ADDIN_DIR, &error), PRO_TK_NO_ERROR) << error;
+    ASSERT_EQ(h.load_addin(kLinkedAddin, DEMO_ADDIN_DIR, &host::resolve, &error), PRO_TK_NO_ERROR)
+        << error;
     ASSERT_TRUE(h.addin_loaded());
     EXPECT_EQ(h.toolkit_version, std::make_pair(PROTK_RELEASE, PROTK_BUILD));
     const host::MenubarMenu *menu = h.menubar().menu("tMenuBar");
@@ -271,7 +275,7 @@ TEST(AddinLoading, a_session_that_keeps_no_records_still_prints_its_lines) {
     std::FILE *out = std::tmpfile();
     ASSERT_NE(out, nullptr);
     h.session().set_output(out);
-    ASSERT_EQ(h.load_addin(kLinkedAddin, DEMO_ADDIN_DIR), PRO_TK_NO_ERROR);
+    ASSERT_EQ(h.load_addin(kLinkedAddin, DEMO_ADDIN_DIR, &host::resolve), PRO_TK_NO_ERROR);
     h.keep_records(false);
     for (int i = 0; i < 3; i++)
         h.queue({"press demo", "pick 拘束配置.", "select BRACKET", "pick QUIT"});
@@ -300,7 +304,7 @@ TEST(AddinLoading, a_session_that_keeps_no_records_still_prints_its_lines) {
 TEST(AddinLoading, a_part_as_current_model_switches_the_assembly_commands_off) {
     host::Host h;
     h.models().set_current(h.models().add("BOLT", PRO_MDL_PART));
-    ASSERT_EQ(h.load_addin(kLinkedAddin, DEMO_ADDIN_DIR), PRO_TK_NO_ERROR);
+    ASSERT_EQ(h.load_addin(kLinkedAddin, DEMO_ADDIN_DIR, &host::resolve), PRO_TK_NO_ERROR);
     h.queue({"press demo", "pick 拘束配置."});
     h.run_events();
     EXPECT_EQ(h.menus().printed(),
@@ -314,8 +318,8 @@ TEST(AddinLoading, the_library_is_loaded_with_dlopen_from_its_directory) {
     host::Host h;
     h.models().load_default();
     std::string error;
-    ASSERT_EQ(h.load_addin(std::string(DEMO_ADDIN_DIR) + "/libdemo.so", &error), PRO_TK_NO_ERROR)
-        << error;
+    const std::string library = std::string(DEMO_ADDIN_DIR) + "/libdemo.so";
+    ASSERT_EQ(h.load_addin(library, &host::resolve, &error), PRO_TK_NO_ERROR) << error;
     ASSERT_NE(h.addin(), nullptr);
     EXPECT_STREQ(h.addin()->startup().addin_dir, DEMO_ADDIN_DIR);
     EXPECT_EQ(h.addin()->startup().language_id, PROTK_LANGUAGE_JAPANESE);
@@ -345,7 +349,7 @@ TEST(AddinLoading, a_failed_start_up_reports_status_and_reason_and_leaves_nothin
         h.settings().build = c.build;
         h.settings().toolkit_version_answer = c.version_answer;
         std::string error;
-        EXPECT_EQ(h.load_addin(kLinkedAddin, DEMO_ADDIN_DIR, &error), c.status);
+        EXPECT_EQ(h.load_addin(kLinkedAddin, DEMO_ADDIN_DIR, &host::resolve, &error), c.status);
         EXPECT_FALSE(h.addin_loaded());
         std::string start = "the add-in's start-up failed with status " + std::to_string(c.status) +
                             " (" + host::status_name(c.status) + "): ";
@@ -355,10 +359,50 @@ TEST(AddinLoading, a_failed_start_up_reports_status_and_reason_and_leaves_nothin
     }
 }
 
+// The call log writes the add-in directory as ADDIN from the start-up on,
+// wherever the add-in lies: the library's own directory, or the one given
+// with linked entries.
+TEST(AddinLoading, the_call_log_writes_the_add_in_directory_as_addin_from_the_start_up_on) {
+    const std::string library = std::string(DEMO_ADDIN_DIR) + "/libdemo.so";
+    const struct {
+        const char *what;
+        std::function<ProError(host::Host &)> load;
+    } loads[] = {
+        {"library", [&](host::Host &h) { return h.load_addin(library, &host::resolve); }},
+        {"linked entries",
+         [](host::Host &h) { return h.load_addin(kLinkedAddin, DEMO_ADDIN_DIR, &host::resolve); }},
+    };
+    for (const auto &l : loads) {
+        SCOPED_TRACE(l.what);
+        host::Host h;
+        ASSERT_EQ(l.load(h), PRO_TK_NO_ERROR);
+        const std::vector<std::vector<std::string>> menu_adds = h.log().calls("ProMenubarMenuAdd");
+        ASSERT_EQ(menu_adds.size(), 1u);
+        ASSERT_FALSE(menu_adds[0].empty());
+        EXPECT_EQ(menu_adds[0][0], "\"ADDIN/text/japanese\"");
+    }
+}
+
+TEST(AddinLoading, the_add_in_directory_of_a_library_is_the_directory_it_lies_in) {
+    const struct {
+        const char *library;
+        const char *dir;
+    } cases[] = {
+        {"/opt/demo/addin/libdemo.so", "/opt/demo/addin"},
+        {"addin/libdemo.so", "addin"},
+        {"libdemo.so", "."},
+        {"/libdemo.so", "/"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.library);
+        EXPECT_EQ(host::addin_dir_of_library(c.library), c.dir);
+    }
+}
+
 TEST(AddinLoading, a_missing_library_is_named_in_the_error) {
     host::Host h;
     std::string error;
-    EXPECT_EQ(h.load_addin("/nonexistent/libdemo.so", &error), PRO_TK_E_NOT_FOUND);
+    EXPECT_EQ(h.load_addin("/nonexistent/libdemo.so", &host::resolve, &error), PRO_TK_E_NOT_FOUND);
     EXPECT_EQ(error.rfind("/nonexistent/libdemo.so: cannot load the add-in: ", 0), 0u) << error;
     EXPECT_FALSE(h.addin_loaded());
 }

@@ -175,12 +175,11 @@ void *resolve_with_empty_selection(const char *name) {
 }
 
 TEST_F(ComponentSelection, an_empty_selection_reads_no_entry_and_fails) {
-    host_.unload_addin();
-    ProError started = PRO_TK_GENERAL_ERROR;
     std::string error;
-    auto addin = host::Addin::start(linked_addin(), DEMO_ADDIN_DIR, host_.settings(),
-                                    &resolve_with_empty_selection, &started, &error);
-    ASSERT_EQ(started, PRO_TK_NO_ERROR) << error;
+    ASSERT_EQ(
+        host_.load_addin(linked_addin(), DEMO_ADDIN_DIR, &resolve_with_empty_selection, &error),
+        PRO_TK_NO_ERROR)
+        << error;
 
     host_.queue({"select BRACKET"});
     ProModelitem item{PRO_FEATURE, 99, nullptr};
@@ -192,7 +191,6 @@ TEST_F(ComponentSelection, an_empty_selection_reads_no_entry_and_fails) {
     EXPECT_EQ(show_selected_component_transform(&x, &y, &z), PRO_TK_NO_ERROR);
     EXPECT_EQ(x, 1.0);
     EXPECT_EQ(shown().size(), 1u);
-    addin.reset();
 }
 
 }  // namespace

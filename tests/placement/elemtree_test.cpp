@@ -216,6 +216,40 @@ TEST_F(ElemtreeBuild, a_row_without_a_parent_is_refused_and_nothing_is_left) {
     }
 }
 
+// Ten levels is as deep as a template goes: a chain from level 0 to 9 builds
+// whole, and a row at level 10 under it, whose parent is there, is refused
+// before anything is made for it, taking the whole chain back.
+TEST_F(ElemtreeBuild, a_row_below_the_tenth_level_is_refused_under_a_full_chain) {
+    std::vector<ElemTemplateRow> rows;
+    for (int level = 0; level < 10; level++)
+        rows.push_back(row(level, 100 + level, PRO_VALUE_TYPE_INT));
+    ProElement tree = nullptr;
+    ASSERT_EQ(elemtree_build_from_template(rows.data(), int(rows.size()), nullptr, &tree),
+              PRO_TK_NO_ERROR);
+    auto t = elements().snapshot(tree);
+    ASSERT_TRUE(t);
+    const ElementNode *node = &*t;
+    for (int level = 0; level < 9; level++) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        EXPECT_EQ(node->id, 100 + level);
+        ASSERT_EQ(child_ids(*node), (std::vector<ProElemId>{101 + level}));
+        node = &node->children[0];
+    }
+    EXPECT_TRUE(node->children.empty());
+    ProElementFree(&tree);
+
+    rows.push_back(row(10, 110, PRO_VALUE_TYPE_INT));
+    log().clear();
+    ProElement sentinel = reinterpret_cast<ProElement>(0x5a5a);
+    tree = sentinel;
+    EXPECT_EQ(elemtree_build_from_template(rows.data(), int(rows.size()), nullptr, &tree),
+              PRO_TK_BAD_INPUTS);
+    EXPECT_EQ(tree, sentinel);
+    EXPECT_EQ(log().count("ProElementAlloc"), 10u);   // nothing for the row at level 10
+    EXPECT_EQ(log().count("ProElementFree"), 1u);     // the chain, from its root
+    EXPECT_EQ(host_.outstanding_handles(), 0u);
+}
+
 class ElemtreeFetch : public AddinHostTest {
 protected:
     void SetUp() override {

@@ -314,12 +314,10 @@ void *resolve_with_altered_value(const char *name) {
 }
 
 TEST_F(PlacementReading, a_null_transform_or_another_value_fails_with_its_message) {
-    host_.unload_addin();
-    ProError started = PRO_TK_GENERAL_ERROR;
     std::string error;
-    auto addin = host::Addin::start(linked_addin(), DEMO_ADDIN_DIR, host_.settings(),
-                                    &resolve_with_altered_value, &started, &error);
-    ASSERT_EQ(started, PRO_TK_NO_ERROR) << error;
+    ASSERT_EQ(host_.load_addin(linked_addin(), DEMO_ADDIN_DIR, &resolve_with_altered_value, &error),
+              PRO_TK_NO_ERROR)
+        << error;
 
     for (Alteration a : {Alteration::null_transform, Alteration::double_value}) {
         SCOPED_TRACE(a == Alteration::null_transform ? "null transform" : "a double");
@@ -336,7 +334,6 @@ TEST_F(PlacementReading, a_null_transform_or_another_value_fails_with_its_messag
         EXPECT_EQ(packaged_, 9);
         EXPECT_EQ(host_.outstanding_handles(), 0u);
     }
-    addin.reset();
 }
 
 }  // namespace

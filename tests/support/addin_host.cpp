@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "api.h"
 #include "offset_csys.h"
 
 host::AddinEntries linked_addin() { return {user_initialize_plus, user_terminate_plus}; }
@@ -39,7 +40,8 @@ void SettingsSnapshot::restore() const {
 void AddinHostTest::SetUp() {
     host_.models() = default_model();
     std::string error;
-    ASSERT_EQ(host_.load_addin(linked_addin(), DEMO_ADDIN_DIR, &error), PRO_TK_NO_ERROR)
+    ASSERT_EQ(host_.load_addin(linked_addin(), DEMO_ADDIN_DIR, &host::resolve, &error),
+              PRO_TK_NO_ERROR)
         << error;
     host_.log().clear();
 }

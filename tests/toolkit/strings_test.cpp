@@ -61,6 +61,9 @@ const Known known_texts[] = {
     {u"レイアウト部品",    "\xA5\xEC\xA5\xA4\xA5\xA2\xA5\xA6\xA5\xC8\xC9\xF4\xC9\xCA"},
     {u"ｶﾅ",                "\x8E\xB6\x8E\xC5"},      // half-width kana: two bytes each
     {u"é",                 "\x8F\xAB\xB1"},          // JIS X 0212: three bytes
+    // The last cell of a JIS X 0208 row: the second byte is 0xFE.
+    {u"\u25C7",            "\xA1\xFE"},              // ◇ WHITE DIAMOND, row 1
+    {u"\u852D",            "\xB0\xFE"},              // 蔭, row 16
     {u"",                  ""},
 };
 
