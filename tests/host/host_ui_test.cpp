@@ -283,7 +283,7 @@ TEST_F(ModeMenuTest, registering_gives_ids_from_one_and_again_starts_fresh_with_
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->button("A")->action, nullptr);
     std::vector<std::string> names;
-    for (const host::MenuButton &b : menu->buttons) names.push_back(b.name);
+    for (const host::MenuButton &b : menu->buttons()) names.push_back(b.name);
     EXPECT_EQ(names, (std::vector<std::string>{"outer", "A", "B", "Hold", "Done"}));
 }
 
@@ -306,6 +306,38 @@ TEST_F(ModeMenuTest, refuses_a_missing_file_or_one_of_another_menu_without_writi
                   "host: menu file not found: " + dir_.path("missing.mnu"),
                   "host: menu file " + dir_.path("wrong.mnu") + " does not hold menu outer",
                   "host: menu file " + dir_.path("outer.mnu") + " does not hold menu other"}));
+}
+
+// Registering, binding, picking and listing stay in step with the file's size:
+// each button is found by its name, and a name given twice is one button.
+TEST_F(ModeMenuTest, a_menu_of_many_buttons_registers_binds_and_takes_picks) {
+    constexpr int kButtons = 20000;
+    std::string text = "big\n";
+    std::string listing = "menu big: big";
+    for (int round = 0; round < 2; round++)
+        for (int i = 0; i < kButtons; i++) {
+            const std::string name = "B" + std::to_string(i);
+            text += name + "\n";
+            if (round == 0) listing += " | " + name;
+        }
+    dir_.write("big.mnu", text);
+    int id = 0;
+    ASSERT_EQ(register_menu("big", "big.mnu", &id), PRO_TK_NO_ERROR);
+    const host::ModeMenu *menu = host_.menus().menu("big");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->buttons().size(), std::size_t(kButtons) + 1);
+    EXPECT_EQ(menu->buttons()[kButtons].name, "B" + std::to_string(kButtons - 1));
+    for (int i = 0; i < kButtons; i++)
+        ASSERT_EQ(bind("big", ("B" + std::to_string(i)).c_str(), &count_a_, i), PRO_TK_NO_ERROR);
+    ASSERT_EQ(bind("big", "last", &done_), PRO_TK_E_NOT_FOUND);
+    ASSERT_EQ(bind("big", "B0", &done_), PRO_TK_NO_ERROR);
+    ASSERT_EQ(create("big"), PRO_TK_NO_ERROR);
+    host_.queue({"pick B19999", "pick B7", "pick B0"});
+    int value = 0;
+    EXPECT_EQ(process("big", &value), PRO_TK_NO_ERROR);
+    EXPECT_EQ(a_picks_, 2);
+    EXPECT_EQ(value, 3);
+    EXPECT_EQ(host_.menus().printed(), std::vector<std::string>{listing});
 }
 
 TEST_F(ModeMenuTest, binding_needs_a_registered_menu_and_one_of_its_buttons) {
