@@ -560,6 +560,16 @@ TEST_F(MessageWindowTest, a_missing_file_or_key_shows_nothing_and_the_file_is_re
                   "host: message file " + dir_.path("empty.txt") + " has no key 'str'"}));
 }
 
+// A file saved as UTF-8 holds bytes that are no EUC-JP: each such byte shows
+// as U+FFFD, and so does a C1 control byte (0x80-0x9F alone), which a
+// terminal would act on.
+TEST_F(MessageWindowTest, bytes_that_are_no_euc_jp_character_show_as_replacement_characters) {
+    dir_.write("utf8.txt", "str\n名 %0s\n#\n#\n");   // 名: E5 90 8D
+    ASSERT_EQ(display(u"utf8.txt", "str", "a\x9B" "1m\x85" "b"), PRO_TK_NO_ERROR);
+    ASSERT_EQ(host_.messages().shown().size(), 1u);
+    EXPECT_EQ(host_.messages().shown()[0].utf8, "\uFFFD\uFFFD\uFFFD a\uFFFD" "1m\uFFFD" "b");
+}
+
 TEST_F(MessageWindowTest, string_read_cuts_the_typed_text_to_max_and_writes_no_further) {
     struct Case {
         const char *typed;
