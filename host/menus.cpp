@@ -51,7 +51,13 @@ ProError ModeMenus::register_file(const std::string &menus_dir, const std::strin
         session_.print("host: menu file not found: " + escape_bytes(path));
         return PRO_TK_E_NOT_FOUND;
     }
-    std::optional<MenuFile> parsed = parse_menu_file(*text);
+    std::string why;
+    std::optional<MenuFile> parsed = parse_menu_file(*text, &why);
+    if (!why.empty()) {
+        session_.print("host: menu file " + escape_bytes(path) + " is malformed: " +
+                       shown_input(why));
+        return PRO_TK_E_NOT_FOUND;
+    }
     if (!parsed || parsed->name != menu) {
         session_.print("host: menu file " + escape_bytes(path) + " does not hold menu " +
                        shown_input(utf8_from_euc(menu)));

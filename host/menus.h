@@ -57,8 +57,11 @@ public:
 
     // Reads menus_dir/file (file converted from EUC-JP to a UTF-8 path) and
     // registers the menu under its name, with the next id (from 1).
-    // PRO_TK_E_NOT_FOUND: the file is missing or unreadable, or its first
-    // line is not the menu's name; *id is then not written. Registering again
+    // PRO_TK_E_NOT_FOUND: the file is missing, unreadable or malformed (a NUL
+    // byte), or its first line is not the menu's name; *id is then not
+    // written, and a line in the session's output says why ("host: menu file
+    // not found: PATH", "host: menu file PATH is malformed: line N: what",
+    // "host: menu file PATH does not hold menu NAME"). Registering again
     // starts fresh (no bindings, every button on, not shown) and keeps the id.
     ProError register_file(const std::string &menus_dir, const std::string &menu,
                            const std::string &file, int *id);

@@ -210,6 +210,7 @@ protected:
         write_euc(dir_, "outer.mnu", "outer\n# a comment\n\nA\nB\r\nHold\nDone\n");
         write_euc(dir_, "inner.mnu", "inner\n拘束配置.\nBack\n");
         write_euc(dir_, "wrong.mnu", "other\nA\n");
+        dir_.write("nul.mnu", std::string("outer\nA\nB\0C\n", 12));
     }
 
     ProError register_menu(const char *menu, const char *file, int *id) {
@@ -292,7 +293,8 @@ TEST_F(ModeMenuTest, refuses_a_missing_file_or_one_of_another_menu_without_writi
         const char *menu;
         const char *file;
     };
-    const Case cases[] = {{"outer", "missing.mnu"}, {"outer", "wrong.mnu"}, {"other", "outer.mnu"}};
+    const Case cases[] = {{"outer", "missing.mnu"}, {"outer", "wrong.mnu"}, {"other", "outer.mnu"},
+                          {"outer", "nul.mnu"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
         int id = -7;
@@ -305,7 +307,9 @@ TEST_F(ModeMenuTest, refuses_a_missing_file_or_one_of_another_menu_without_writi
               (std::vector<std::string>{
                   "host: menu file not found: " + dir_.path("missing.mnu"),
                   "host: menu file " + dir_.path("wrong.mnu") + " does not hold menu outer",
-                  "host: menu file " + dir_.path("outer.mnu") + " does not hold menu other"}));
+                  "host: menu file " + dir_.path("outer.mnu") + " does not hold menu other",
+                  "host: menu file " + dir_.path("nul.mnu") +
+                      " is malformed: line 3: a NUL byte at column 2"}));
 }
 
 // Registering, binding, picking and listing stay in step with the file's size:
@@ -558,6 +562,35 @@ TEST_F(MessageWindowTest, a_missing_file_or_key_shows_nothing_and_the_file_is_re
                   "host: message file not found: " + dir_.path("none.txt"),
                   "host: message file " + dir_.path("msg.txt") + " has no key 'nokey'",
                   "host: message file " + dir_.path("empty.txt") + " has no key 'str'"}));
+}
+
+// A malformed file is said once and not used: what it holds is not shown.
+TEST_F(MessageWindowTest, a_malformed_file_is_reported_once_and_shows_nothing) {
+    struct Case {
+        const char16_t *file;
+        std::string text;
+        std::string why;
+    };
+    const Case cases[] = {
+        {u"nul.txt", std::string("str\n%0s\0 cut\n#\n#\n", 17), "line 2: a NUL byte at column 4"},
+        {u"far.txt", "str\n%999s\n#\n#\n",
+         "line 2: the text of key 'str' holds '%999s', which asks for argument 999: a text may "
+         "ask for arguments 0 to 9"},
+        {u"kind.txt", "str\nText\n%0x\n#\n",
+         "line 3: the translated text of key 'str' holds '%0x', which is no conversion (%Ns, "
+         "%Nd, %Nf, %Nw)"},
+    };
+    std::vector<std::string> said;
+    for (const Case &c : cases) {
+        const std::string name = host::utf8_from_utf16(c.file);
+        SCOPED_TRACE(name);
+        dir_.write(name, c.text);
+        EXPECT_EQ(display(c.file, "str", "x"), PRO_TK_E_NOT_FOUND);
+        EXPECT_EQ(display(c.file, "str", "x"), PRO_TK_E_NOT_FOUND);
+        said.push_back("host: message file " + dir_.path(name) + " is malformed: " + c.why);
+    }
+    EXPECT_TRUE(host_.messages().shown().empty());
+    EXPECT_EQ(host_.session().printed(), said);
 }
 
 // A file saved as UTF-8 holds bytes that are no EUC-JP: each such byte shows
