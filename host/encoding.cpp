@@ -87,6 +87,25 @@ void append_ascii(Encoding to, unsigned char c, std::string &out) {
     out.append(reinterpret_cast<const char *>(&unit), sizeof unit);
 }
 
+// Converts one whole character of n bytes through the platform. EUC-JP has
+// no one-byte character besides ASCII as the host reads and writes it: a byte
+// 0x80-0x9F alone is a C1 control, which no text holds and which a terminal
+// acts on (0x9B starts a control sequence), so it is refused before the
+// platform sees it, and so is a one-byte result in EUC-JP (a C1 control, or
+// iconv's ASCII look-alikes of YEN SIGN and OVERLINE).
+bool convert_one(Encoding from, Encoding to, const unsigned char *p, std::size_t n,
+                 std::string &out) {
+    if (from == Encoding::euc && n == 1) return false;   // not ASCII: that never comes here
+    const std::size_t before = out.size();
+    if (!platform::convert_char(from, to, reinterpret_cast<const char *>(p), n, out))
+        return false;
+    if (to == Encoding::euc && out.size() == before + 1) {
+        out.resize(before);
+        return false;
+    }
+    return true;
+}
+
 std::string convert(Encoding from, Encoding to, const char *data, std::size_t size) {
     if (from == to) return std::string(data, size);
     std::string out;
@@ -108,8 +127,7 @@ std::string convert(Encoding from, Encoding to, const char *data, std::size_t si
         }
         bool cut = false;
         std::size_t n = char_length(from, p, left, &cut);
-        if (cut || !platform::convert_char(from, to, reinterpret_cast<const char *>(p), n, out))
-            out += replacement(to);
+        if (cut || !convert_one(from, to, p, n, out)) out += replacement(to);
         p += n;
         left -= n;
     }

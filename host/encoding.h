@@ -6,7 +6,10 @@
 // (host_platform.h: iconv, or the system's code pages on Windows). They never
 // fail: a byte sequence that is not valid in the source encoding becomes
 // U+FFFD, and a character that the target cannot hold becomes U+FFFD (UTF-8,
-// UTF-16) or "?" (EUC-JP).
+// UTF-16) or "?" (EUC-JP). The host's EUC-JP has no C1 controls: a byte
+// 0x80-0x9F alone (a byte of a file saved as UTF-8, say) is read as U+FFFD and
+// U+0080-U+009F is written as "?", so that what the host prints of the
+// add-in's text is UTF-8 without control characters of that set.
 #pragma once
 
 #include <cstddef>

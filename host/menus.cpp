@@ -1,6 +1,7 @@
 #include "menus.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "encoding.h"
 #include "report.h"
@@ -9,14 +10,24 @@
 
 namespace host {
 
-const MenuButton *ModeMenu::button(const std::string &name) const {
-    for (const MenuButton &b : buttons)
-        if (b.name == name) return &b;
-    return nullptr;
+ModeMenu::ModeMenu(std::string menu_name, const std::vector<std::string> &button_names)
+    : name(std::move(menu_name)) {
+    buttons_.reserve(button_names.size());
+    for (const std::string &b : button_names)
+        if (places_.emplace(b, buttons_.size()).second) buttons_.push_back({b});
 }
 
-MenuButton *ModeMenu::button(const std::string &name) {
-    return const_cast<MenuButton *>(static_cast<const ModeMenu *>(this)->button(name));
+const MenuButton *ModeMenu::button(const std::string &button_name) const {
+    auto it = places_.find(button_name);
+    return it == places_.end() ? nullptr : &buttons_[it->second];
+}
+
+MenuButton *ModeMenu::button(const std::string &button_name) {
+    return const_cast<MenuButton *>(static_cast<const ModeMenu *>(this)->button(button_name));
+}
+
+void ModeMenu::switch_all(bool on) {
+    for (MenuButton &b : buttons_) b.on = on;
 }
 
 const ModeMenu *ModeMenus::menu(const std::string &name) const {
@@ -40,17 +51,20 @@ ProError ModeMenus::register_file(const std::string &menus_dir, const std::strin
         session_.print("host: menu file not found: " + escape_bytes(path));
         return PRO_TK_E_NOT_FOUND;
     }
-    std::optional<MenuFile> parsed = parse_menu_file(*text);
+    std::string why;
+    std::optional<MenuFile> parsed = parse_menu_file(*text, &why);
+    if (!why.empty()) {
+        session_.print("host: menu file " + escape_bytes(path) + " is malformed: " +
+                       shown_input(why));
+        return PRO_TK_E_NOT_FOUND;
+    }
     if (!parsed || parsed->name != menu) {
         session_.print("host: menu file " + escape_bytes(path) + " does not hold menu " +
                        shown_input(utf8_from_euc(menu)));
         return PRO_TK_E_NOT_FOUND;
     }
 
-    ModeMenu fresh;
-    fresh.name = menu;
-    for (const std::string &b : parsed->buttons)
-        if (!fresh.button(b)) fresh.buttons.push_back({b});
+    ModeMenu fresh(menu, parsed->buttons);
     if (ModeMenu *old = find(menu)) {
         fresh.id = old->id;
         *old = std::move(fresh);
@@ -79,7 +93,7 @@ ProError ModeMenus::create(const std::string &menu, int *id) {
     if (!id) return PRO_TK_BAD_INPUTS;
     ModeMenu *m = find(menu);
     if (!m) return PRO_TK_E_NOT_FOUND;
-    for (MenuButton &b : m->buttons) b.on = true;
+    m->switch_all(true);
     m->shown = true;
     shown_order_.erase(std::remove(shown_order_.begin(), shown_order_.end(), menu),
                        shown_order_.end());
@@ -99,10 +113,11 @@ ProError ModeMenus::switch_button(const std::string &menu, const std::string &bu
 
 std::string ModeMenus::listing(const ModeMenu &menu) {
     std::string line = "menu " + utf8_from_euc(menu.name) + ": ";
-    for (std::size_t i = 0; i < menu.buttons.size(); i++) {
+    const std::vector<MenuButton> &buttons = menu.buttons();
+    for (std::size_t i = 0; i < buttons.size(); i++) {
         if (i) line += " | ";
-        line += utf8_from_euc(menu.buttons[i].name);
-        if (!menu.buttons[i].on) line += " (off)";
+        line += utf8_from_euc(buttons[i].name);
+        if (!buttons[i].on) line += " (off)";
     }
     return line;
 }

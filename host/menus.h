@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "protk.h"
@@ -25,14 +26,29 @@ struct MenuButton {
     bool on = true;
 };
 
-struct ModeMenu {
+// A registered menu. Its buttons are fixed when it is made (registering the
+// file again makes a new menu) and found by name in constant time, so that a
+// menu of many buttons registers, binds and takes picks in time that grows as
+// its file does.
+class ModeMenu {
+public:
+    // The menu of a menu file's buttons (the title first): each name once, at
+    // its first place, every button on and unbound.
+    ModeMenu(std::string name, const std::vector<std::string> &button_names);
+
     std::string name;
     int id = 0;
-    std::vector<MenuButton> buttons;   // the title first, in file order
     bool shown = false;
 
+    // The buttons, the title first, in file order.
+    const std::vector<MenuButton> &buttons() const { return buttons_; }
     const MenuButton *button(const std::string &name) const;
     MenuButton *button(const std::string &name);
+    void switch_all(bool on);
+
+private:
+    std::vector<MenuButton> buttons_;
+    std::unordered_map<std::string, std::size_t> places_;   // a button's name: its index
 };
 
 class ModeMenus {
@@ -41,8 +57,11 @@ public:
 
     // Reads menus_dir/file (file converted from EUC-JP to a UTF-8 path) and
     // registers the menu under its name, with the next id (from 1).
-    // PRO_TK_E_NOT_FOUND: the file is missing or unreadable, or its first
-    // line is not the menu's name; *id is then not written. Registering again
+    // PRO_TK_E_NOT_FOUND: the file is missing, unreadable or malformed (a NUL
+    // byte), or its first line is not the menu's name; *id is then not
+    // written, and a line in the session's output says why ("host: menu file
+    // not found: PATH", "host: menu file PATH is malformed: line N: what",
+    // "host: menu file PATH does not hold menu NAME"). Registering again
     // starts fresh (no bindings, every button on, not shown) and keeps the id.
     ProError register_file(const std::string &menus_dir, const std::string &menu,
                            const std::string &file, int *id);

@@ -30,7 +30,7 @@ public:
     // The message file at a path, read once and kept; null when it is missing
     // or malformed (then it is read again next time). The first time a path
     // fails, a line in the session's output says so ("host: message file not
-    // found: PATH").
+    // found: PATH", "host: message file PATH is malformed: line N: what").
     const MessageFile *file(const std::string &path);
 
     // The text to show for a key (the translated text when there is one) of
@@ -39,7 +39,10 @@ public:
                                     const std::string &key);
 
     // ProMessageDisplay: expands the key's text with the arguments and shows
-    // it. PRO_TK_BAD_INPUTS: a null file or key, or no va_list for a text that
+    // it. A text must not ask for more arguments, or other kinds, than its
+    // caller passes: no host can count a caller's arguments (the file's
+    // texts are checked for the conversions they may hold, textfiles.h).
+    // PRO_TK_BAD_INPUTS: a null file or key, or no va_list for a text that
     // reads arguments; PRO_TK_E_NOT_FOUND: no such file or key (nothing
     // shown; the first time a file lacks a key, a line in the session's output
     // says so: "host: message file PATH has no key 'KEY'").

@@ -226,20 +226,11 @@ bool convert_char(Encoding from, Encoding to, const char *data, std::size_t size
         {Encoding::utf8,  Encoding::utf16, &utf8_utf16},
         {Encoding::utf16, Encoding::utf8,  &utf16_utf8},
     };
-    for (const auto &d : directions) {
-        if (d.from != from || d.to != to) continue;
-        const std::size_t before = out.size();
-        if (!d.converter->convert(data, size, out)) return false;
-        // iconv writes YEN SIGN and OVERLINE as the ASCII backslash and tilde:
-        // EUC-JP lacks them, and a character other than ASCII never becomes
-        // ASCII (ASCII itself does not come here).
-        if (to == Encoding::euc && out.size() == before + 1 &&
-            static_cast<unsigned char>(out.back()) < 0x80) {
-            out.resize(before);
-            return false;
-        }
-        return true;
-    }
+    // iconv writes YEN SIGN and OVERLINE as the ASCII backslash and tilde,
+    // and carries the C1 controls as one byte each; the portable code
+    // (encoding.cpp) refuses every one-byte EUC-JP character besides ASCII.
+    for (const auto &d : directions)
+        if (d.from == from && d.to == to) return d.converter->convert(data, size, out);
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "textfiles.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <filesystem>
@@ -46,9 +47,25 @@ bool blank(const std::string &line) {
     return true;
 }
 
+// "line N: a NUL byte at column C" for the first NUL byte of a text.
+std::optional<std::string> nul_byte(std::string_view text) {
+    const std::size_t nul = text.find('\0');
+    if (nul == std::string_view::npos) return std::nullopt;
+    const std::string_view before = text.substr(0, nul);
+    const std::size_t line_start = before.rfind('\n');
+    const std::size_t column = line_start == std::string_view::npos ? nul + 1 : nul - line_start;
+    const auto line = 1 + std::count(before.begin(), before.end(), '\n');
+    return "line " + std::to_string(line) + ": a NUL byte at column " + std::to_string(column);
+}
+
 }  // namespace
 
-std::optional<MenuFile> parse_menu_file(std::string_view text) {
+std::optional<MenuFile> parse_menu_file(std::string_view text, std::string *error) {
+    if (error) error->clear();
+    if (std::optional<std::string> nul = nul_byte(text)) {
+        if (error) *error = *nul;
+        return std::nullopt;
+    }
     std::optional<MenuFile> menu;
     for (const std::string &line : split_lines(text)) {
         if (blank(line) || line[0] == '#') continue;
@@ -66,34 +83,32 @@ const MessageEntry *MessageFile::find(const std::string &key) const {
     return it == entries.end() ? nullptr : &it->second;
 }
 
-std::optional<MessageFile> parse_message_file(std::string_view text, std::string *error) {
-    std::vector<std::string> lines = split_lines(text);
-    MessageFile file;
-    auto fail = [&](std::size_t index, const std::string &what) -> std::optional<MessageFile> {
-        if (error) *error = "line " + std::to_string(index + 1) + ": " + what;
-        return std::nullopt;
-    };
-    std::size_t i = 0;
-    while (i < lines.size()) {
-        // Blank lines and stray "#" lines between blocks are skipped.
-        if (blank(lines[i]) || lines[i] == "#") {
-            i++;
-            continue;
-        }
-        const std::string &key = lines[i];
-        if (i + 3 >= lines.size()) return fail(i, "the entry of key '" + utf8_from_euc(key) + "' is cut short");
-        if (lines[i + 3] != "#")
-            return fail(i + 3, "the entry of key '" + utf8_from_euc(key) + "' does not end with '#'");
-        MessageEntry entry;
-        entry.text = lines[i + 1];
-        if (lines[i + 2] != "#") entry.translated = lines[i + 2];
-        file.entries[key] = std::move(entry);
-        i += 4;
-    }
-    return file;
-}
-
 namespace {
+
+constexpr std::string_view kLetters = "sdfw";
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// What follows a "%" at a position of a text: its digits and the character
+// after them.
+struct Percent {
+    std::size_t begin;
+    std::string_view digits;
+    std::optional<char> after;   // none at the end of the text
+
+    std::string_view written(std::string_view text) const {
+        return text.substr(begin, 1 + digits.size() + (after ? 1 : 0));
+    }
+};
+
+Percent percent_at(std::string_view text, std::size_t pos) {
+    std::size_t p = pos + 1;
+    while (p < text.size() && is_digit(text[p])) p++;
+    Percent percent{pos, text.substr(pos + 1, p - pos - 1), std::nullopt};
+    if (p < text.size()) percent.after = text[p];
+    return percent;
+}
 
 // One conversion "%N<letter>" found at a position of a text.
 struct Conversion {
@@ -103,21 +118,15 @@ struct Conversion {
     char letter;
 };
 
-constexpr std::string_view kLetters = "sdfw";
+// A conversion has one digit, so its number is below kMessageArgumentsMax.
+static_assert(kMessageArgumentsMax == 10, "one digit numbers the arguments 0 to 9");
 
 std::optional<Conversion> conversion_at(std::string_view text, std::size_t pos) {
     if (text[pos] != '%') return std::nullopt;
-    std::size_t p = pos + 1;
-    std::size_t index = 0;
-    std::size_t digits = 0;
-    while (p < text.size() && std::isdigit(static_cast<unsigned char>(text[p])) && digits < 3) {
-        index = index * 10 + std::size_t(text[p] - '0');
-        p++;
-        digits++;
-    }
-    if (digits == 0 || p >= text.size() || kLetters.find(text[p]) == std::string_view::npos)
+    const Percent p = percent_at(text, pos);
+    if (p.digits.size() != 1 || !p.after || kLetters.find(*p.after) == std::string_view::npos)
         return std::nullopt;
-    return Conversion{pos, p + 1, index, text[p]};
+    return Conversion{pos, pos + 3, std::size_t(p.digits[0] - '0'), *p.after};
 }
 
 std::vector<Conversion> conversions(std::string_view text) {
@@ -132,6 +141,68 @@ std::vector<Conversion> conversions(std::string_view text) {
     }
     return out;
 }
+
+// What is wrong with the first "%" of a text that the host does not take:
+// digits and then a letter that is no conversion, digits at the very end, or
+// a number beyond the bound.
+std::optional<std::string> bad_conversion(std::string_view text) {
+    for (std::size_t pos = 0; pos < text.size(); pos++) {
+        if (text[pos] != '%') continue;
+        const Percent p = percent_at(text, pos);
+        if (p.digits.empty()) continue;
+        const std::string written(p.written(text));
+        if (!p.after) return "ends in '" + written + "', a conversion without its letter";
+        if (!is_letter(*p.after)) continue;
+        if (kLetters.find(*p.after) == std::string_view::npos)
+            return "holds '" + written + "', which is no conversion (%Ns, %Nd, %Nf, %Nw)";
+        if (p.digits.size() > 1)
+            return "holds '" + written + "', which asks for argument " + std::string(p.digits) +
+                   ": a text may ask for arguments 0 to " + std::to_string(kMessageArgumentsMax - 1);
+        pos += 2;   // a conversion
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<MessageFile> parse_message_file(std::string_view text, std::string *error) {
+    MessageFile file;
+    auto fail = [&](std::string what) -> std::optional<MessageFile> {
+        if (error) *error = std::move(what);
+        return std::nullopt;
+    };
+    if (std::optional<std::string> nul = nul_byte(text)) return fail(*nul);
+    auto at = [](std::size_t index, const std::string &what) {
+        return "line " + std::to_string(index + 1) + ": " + what;
+    };
+    std::vector<std::string> lines = split_lines(text);
+    std::size_t i = 0;
+    while (i < lines.size()) {
+        // Blank lines and stray "#" lines between blocks are skipped.
+        if (blank(lines[i]) || lines[i] == "#") {
+            i++;
+            continue;
+        }
+        const std::string &key = lines[i];
+        const std::string of_key = "key '" + utf8_from_euc(key) + "'";
+        if (i + 3 >= lines.size()) return fail(at(i, "the entry of " + of_key + " is cut short"));
+        if (lines[i + 3] != "#")
+            return fail(at(i + 3, "the entry of " + of_key + " does not end with '#'"));
+        MessageEntry entry;
+        entry.text = lines[i + 1];
+        if (lines[i + 2] != "#") entry.translated = lines[i + 2];
+        if (std::optional<std::string> bad = bad_conversion(entry.text))
+            return fail(at(i + 1, "the text of " + of_key + " " + *bad));
+        if (entry.translated)
+            if (std::optional<std::string> bad = bad_conversion(*entry.translated))
+                return fail(at(i + 2, "the translated text of " + of_key + " " + *bad));
+        file.entries[key] = std::move(entry);
+        i += 4;
+    }
+    return file;
+}
+
+namespace {
 
 std::string shortest(double d) {
     char buf[64];

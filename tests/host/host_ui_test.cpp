@@ -210,6 +210,7 @@ protected:
         write_euc(dir_, "outer.mnu", "outer\n# a comment\n\nA\nB\r\nHold\nDone\n");
         write_euc(dir_, "inner.mnu", "inner\n拘束配置.\nBack\n");
         write_euc(dir_, "wrong.mnu", "other\nA\n");
+        dir_.write("nul.mnu", std::string("outer\nA\nB\0C\n", 12));
     }
 
     ProError register_menu(const char *menu, const char *file, int *id) {
@@ -283,7 +284,7 @@ TEST_F(ModeMenuTest, registering_gives_ids_from_one_and_again_starts_fresh_with_
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->button("A")->action, nullptr);
     std::vector<std::string> names;
-    for (const host::MenuButton &b : menu->buttons) names.push_back(b.name);
+    for (const host::MenuButton &b : menu->buttons()) names.push_back(b.name);
     EXPECT_EQ(names, (std::vector<std::string>{"outer", "A", "B", "Hold", "Done"}));
 }
 
@@ -292,7 +293,8 @@ TEST_F(ModeMenuTest, refuses_a_missing_file_or_one_of_another_menu_without_writi
         const char *menu;
         const char *file;
     };
-    const Case cases[] = {{"outer", "missing.mnu"}, {"outer", "wrong.mnu"}, {"other", "outer.mnu"}};
+    const Case cases[] = {{"outer", "missing.mnu"}, {"outer", "wrong.mnu"}, {"other", "outer.mnu"},
+                          {"outer", "nul.mnu"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
         int id = -7;
@@ -305,7 +307,41 @@ TEST_F(ModeMenuTest, refuses_a_missing_file_or_one_of_another_menu_without_writi
               (std::vector<std::string>{
                   "host: menu file not found: " + dir_.path("missing.mnu"),
                   "host: menu file " + dir_.path("wrong.mnu") + " does not hold menu outer",
-                  "host: menu file " + dir_.path("outer.mnu") + " does not hold menu other"}));
+                  "host: menu file " + dir_.path("outer.mnu") + " does not hold menu other",
+                  "host: menu file " + dir_.path("nul.mnu") +
+                      " is malformed: line 3: a NUL byte at column 2"}));
+}
+
+// Registering, binding, picking and listing stay in step with the file's size:
+// each button is found by its name, and a name given twice is one button.
+TEST_F(ModeMenuTest, a_menu_of_many_buttons_registers_binds_and_takes_picks) {
+    constexpr int kButtons = 20000;
+    std::string text = "big\n";
+    std::string listing = "menu big: big";
+    for (int round = 0; round < 2; round++)
+        for (int i = 0; i < kButtons; i++) {
+            const std::string name = "B" + std::to_string(i);
+            text += name + "\n";
+            if (round == 0) listing += " | " + name;
+        }
+    dir_.write("big.mnu", text);
+    int id = 0;
+    ASSERT_EQ(register_menu("big", "big.mnu", &id), PRO_TK_NO_ERROR);
+    const host::ModeMenu *menu = host_.menus().menu("big");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->buttons().size(), std::size_t(kButtons) + 1);
+    EXPECT_EQ(menu->buttons()[kButtons].name, "B" + std::to_string(kButtons - 1));
+    for (int i = 0; i < kButtons; i++)
+        ASSERT_EQ(bind("big", ("B" + std::to_string(i)).c_str(), &count_a_, i), PRO_TK_NO_ERROR);
+    ASSERT_EQ(bind("big", "last", &done_), PRO_TK_E_NOT_FOUND);
+    ASSERT_EQ(bind("big", "B0", &done_), PRO_TK_NO_ERROR);
+    ASSERT_EQ(create("big"), PRO_TK_NO_ERROR);
+    host_.queue({"pick B19999", "pick B7", "pick B0"});
+    int value = 0;
+    EXPECT_EQ(process("big", &value), PRO_TK_NO_ERROR);
+    EXPECT_EQ(a_picks_, 2);
+    EXPECT_EQ(value, 3);
+    EXPECT_EQ(host_.menus().printed(), std::vector<std::string>{listing});
 }
 
 TEST_F(ModeMenuTest, binding_needs_a_registered_menu_and_one_of_its_buttons) {
@@ -526,6 +562,45 @@ TEST_F(MessageWindowTest, a_missing_file_or_key_shows_nothing_and_the_file_is_re
                   "host: message file not found: " + dir_.path("none.txt"),
                   "host: message file " + dir_.path("msg.txt") + " has no key 'nokey'",
                   "host: message file " + dir_.path("empty.txt") + " has no key 'str'"}));
+}
+
+// A malformed file is said once and not used: what it holds is not shown.
+TEST_F(MessageWindowTest, a_malformed_file_is_reported_once_and_shows_nothing) {
+    struct Case {
+        const char16_t *file;
+        std::string text;
+        std::string why;
+    };
+    const Case cases[] = {
+        {u"nul.txt", std::string("str\n%0s\0 cut\n#\n#\n", 17), "line 2: a NUL byte at column 4"},
+        {u"far.txt", "str\n%999s\n#\n#\n",
+         "line 2: the text of key 'str' holds '%999s', which asks for argument 999: a text may "
+         "ask for arguments 0 to 9"},
+        {u"kind.txt", "str\nText\n%0x\n#\n",
+         "line 3: the translated text of key 'str' holds '%0x', which is no conversion (%Ns, "
+         "%Nd, %Nf, %Nw)"},
+    };
+    std::vector<std::string> said;
+    for (const Case &c : cases) {
+        const std::string name = host::utf8_from_utf16(c.file);
+        SCOPED_TRACE(name);
+        dir_.write(name, c.text);
+        EXPECT_EQ(display(c.file, "str", "x"), PRO_TK_E_NOT_FOUND);
+        EXPECT_EQ(display(c.file, "str", "x"), PRO_TK_E_NOT_FOUND);
+        said.push_back("host: message file " + dir_.path(name) + " is malformed: " + c.why);
+    }
+    EXPECT_TRUE(host_.messages().shown().empty());
+    EXPECT_EQ(host_.session().printed(), said);
+}
+
+// A file saved as UTF-8 holds bytes that are no EUC-JP: each such byte shows
+// as U+FFFD, and so does a C1 control byte (0x80-0x9F alone), which a
+// terminal would act on.
+TEST_F(MessageWindowTest, bytes_that_are_no_euc_jp_character_show_as_replacement_characters) {
+    dir_.write("utf8.txt", "str\n名 %0s\n#\n#\n");   // 名: E5 90 8D
+    ASSERT_EQ(display(u"utf8.txt", "str", "a\x9B" "1m\x85" "b"), PRO_TK_NO_ERROR);
+    ASSERT_EQ(host_.messages().shown().size(), 1u);
+    EXPECT_EQ(host_.messages().shown()[0].utf8, "\uFFFD\uFFFD\uFFFD a\uFFFD" "1m\uFFFD" "b");
 }
 
 TEST_F(MessageWindowTest, string_read_cuts_the_typed_text_to_max_and_writes_no_further) {

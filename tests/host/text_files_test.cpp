@@ -29,8 +29,33 @@ TEST(MenuFileParsing, keeps_euc_bytes_of_button_names) {
 }
 
 TEST(MenuFileParsing, a_file_without_a_name_line_is_no_menu) {
-    EXPECT_FALSE(host::parse_menu_file(""));
-    EXPECT_FALSE(host::parse_menu_file("# only a comment\n\n"));
+    for (const char *text : {"", "# only a comment\n\n"}) {
+        SCOPED_TRACE(text);
+        std::string error = "untouched";
+        EXPECT_FALSE(host::parse_menu_file(text, &error));
+        EXPECT_EQ(error, "");   // not malformed: just no menu
+    }
+}
+
+// A NUL byte would end a button's name early in the add-in's strings.
+TEST(MenuFileParsing, a_nul_byte_is_malformed_at_its_line_and_column) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string text;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"demo\0\nOne\n"s, "line 1: a NUL byte at column 5"},
+        {"demo\r\n# note\r\nOn\0e\r\nTwo\0\n"s, "line 3: a NUL byte at column 3"},
+        {"demo\nOne\n\0"s, "line 3: a NUL byte at column 1"},
+        {"# \0 in a comment\ndemo\n"s, "line 1: a NUL byte at column 3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.error);
+        std::string error;
+        EXPECT_FALSE(host::parse_menu_file(c.text, &error));
+        EXPECT_EQ(error, c.error);
+    }
 }
 
 TEST(MessageFileParsing, reads_blocks_and_prefers_the_translated_text) {
@@ -60,6 +85,54 @@ TEST(MessageFileParsing, a_malformed_block_names_its_line) {
         std::string error;
         EXPECT_FALSE(host::parse_message_file(c.text, &error));
         EXPECT_EQ(error.rfind(c.error_start, 0), 0u) << error;
+    }
+}
+
+// A text is checked when its file is read: a NUL byte would cut it, and a
+// conversion the host does not take (or one numbered past the bound) would
+// read arguments that no caller passed.
+TEST(MessageFileParsing, a_nul_byte_or_a_conversion_the_host_does_not_take_is_malformed) {
+    using namespace std::string_literals;
+    const std::string ends_in_1 = "ends in '%1', a conversion without its letter";
+    const std::string bound = ": a text may ask for arguments 0 to 9";
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"str\nab\0c\n#\n#\n"s, "line 2: a NUL byte at column 3"},
+        {"str\n%0s\n#\n#\n\0"s, "line 5: a NUL byte at column 1"},
+        {"str\n%10s\n#\n#\n", "line 2: the text of key 'str' holds '%10s', which asks for argument 10" + bound},
+        {"str\n%999s\n#\n#\n", "line 2: the text of key 'str' holds '%999s', which asks for argument 999" + bound},
+        {"str\nfine %0s, %01d\n#\n#\n", "line 2: the text of key 'str' holds '%01d', which asks for argument 01" + bound},
+        {"str\n%0x\n#\n#\n", "line 2: the text of key 'str' holds '%0x', which is no conversion (%Ns, %Nd, %Nf, %Nw)"},
+        {"str\n%0S\n#\n#\n", "line 2: the text of key 'str' holds '%0S', which is no conversion (%Ns, %Nd, %Nf, %Nw)"},
+        {"str\nsee %0s %1\n#\n#\n", "line 2: the text of key 'str' " + ends_in_1},
+        {"str\nsee %0s %1\r\n#\r\n#\r\n", "line 2: the text of key 'str' " + ends_in_1},
+        // The translated line is checked as the text is.
+        {"ok\n%0s\n%0s\n#\nstr\n%0s\n%1\n#\n", "line 7: the translated text of key 'str' " + ends_in_1},
+        {"str\n%0s\n%12d\n#\n", "line 3: the translated text of key 'str' holds '%12d', which asks for argument 12" + bound},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.error);
+        std::string error;
+        EXPECT_FALSE(host::parse_message_file(c.text, &error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(MessageFileParsing, a_percent_that_starts_no_conversion_is_fine) {
+    const char *const texts[] = {
+        "100%", "100% sure", "%%", "%%0s", "%x", "%", "50%3 times", "%12 apples", "%1.",
+        "%9w and %0s", "%0d of %1s at %2f",
+    };
+    for (const char *text : texts) {
+        SCOPED_TRACE(text);
+        std::string error;
+        auto file = host::parse_message_file(std::string("str\n") + text + "\n" + text + "\n#\n",
+                                             &error);
+        ASSERT_TRUE(file) << error;
+        EXPECT_EQ(file->find("str")->shown(), text);
     }
 }
 
@@ -97,6 +170,20 @@ TEST(MessageExpansion, keeps_what_is_no_conversion_and_shows_null_arguments) {
 TEST(MessageExpansion, tells_the_arguments_a_text_reads) {
     EXPECT_EQ(host::message_arguments("no arguments"), std::vector<char>{});
     EXPECT_EQ(host::message_arguments("%2d %0s"), (std::vector<char>{'s', '?', 'd'}));
+    EXPECT_EQ(host::message_arguments("%9w").size(), host::kMessageArgumentsMax);
+}
+
+// Expansion is bounded on its own, whatever file the text came from: a number
+// past the bound is no conversion, so nothing is read for it.
+TEST(MessageExpansion, reads_no_argument_past_the_bound) {
+    const char *name = "BOLT";
+    for (const char *text : {"%999s", "%10s", "%0x", "%1"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(host::message_arguments(text), std::vector<char>{});
+        EXPECT_EQ(expand(text), text);
+    }
+    EXPECT_EQ(expand("%10s/%0s", name), "%10s/BOLT");
+    EXPECT_EQ(expand("%9s", "0", "1", "2", "3", "4", "5", "6", "7", "8", name), "BOLT");
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "hostsim_process.h"
 #include "session_texts.h"
 #include "program.h"
+#include "encoding.h"
 #include "report.h"
 #include "temp_dir.h"
 #include "textfiles.h"
@@ -136,6 +137,50 @@ TEST_F(Session, bytes_that_are_not_utf8_are_echoed_as_hex_and_the_rest_as_it_is)
     EXPECT_EQ(r.exit_code, 2);
     ASSERT_GE(r.out_lines().size(), 3u);
     EXPECT_EQ(r.out_lines()[2], "> pick \\xFF配置");
+}
+
+// Whether the bytes are UTF-8 throughout, with no C1 control (U+0080-U+009F).
+bool utf8_without_c1_controls(const std::string &bytes) {
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t n = host::utf8_length(std::string_view(bytes).substr(at));
+        if (n == 0) return false;
+        if (n == 2 && bytes[at] == '\xC2' && static_cast<unsigned char>(bytes[at + 1]) < 0xA0)
+            return false;
+        at += n;
+    }
+    return true;
+}
+
+// The add-in's menu and message files with bytes that are no EUC-JP (as a
+// file saved as UTF-8 holds them): the standard output stays UTF-8, each such
+// byte shown as U+FFFD.
+TEST_F(Session, text_files_with_bytes_that_are_no_euc_jp_print_replacement_characters) {
+    const std::string addin = dir_.path("addin");
+    fs::copy(DEMO_ADDIN_DIR, addin, fs::copy_options::recursive);
+    const std::string texts = addin + "/text/japanese/";
+    // 名 in UTF-8 (E5 90 8D), then 0x9B (a terminal's control sequence
+    // introducer as a C1 control) and 0x85.
+    const std::string bad = "名\x9B" "31m\x85";
+    const std::string shown = "\uFFFD\uFFFD\uFFFD\uFFFD" "31m\uFFFD";
+    std::string menu = host::read_file(texts + "menus/demo.mnu").value_or("");
+    dir_.write("addin/text/japanese/menus/demo.mnu", menu + bad + "\n");
+    std::string messages = host::read_file(texts + "demo_msg.txt").value_or("");
+    const std::string str = "\nstr\n%0s\n";
+    const std::size_t at = messages.find(str);
+    ASSERT_NE(at, std::string::npos);
+    messages.replace(at, str.size(), "\nstr\n" + bad + "%0s\n");
+    dir_.write("addin/text/japanese/demo_msg.txt", messages);
+
+    host::ProgramOptions o = options();
+    o.addin_dir = addin;
+    o.script_file = dir_.write("s.txt", "press demo\npick 拘束配置.\nquit\n");
+    HostsimRun r = run(o);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(utf8_without_c1_controls(r.out)) << r.out;
+    const std::vector<std::string> lines = r.out_lines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[1], std::string(kDemoMenu) + " | " + shown);
+    EXPECT_EQ(lines[3], "message: " + shown + "パッケージ状態の構成部品を選択してください.");
 }
 
 // A session that fails: one error line naming the file (and line), exit 2,
