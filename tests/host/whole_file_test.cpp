@@ -7,13 +7,13 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "temp_dir.h"
 #include "textfiles.h"
 #include "whole_file.h"
@@ -49,31 +49,19 @@ struct ChildWrite {
 // EFBIG as a full disk would fail it).
 ChildWrite write_with_a_size_limit(const std::string &path, const std::string &text,
                                    rlim_t limit) {
-    ChildWrite r;
-    int reasons[2];
-    if (pipe(reasons) != 0) {
-        ADD_FAILURE() << "no pipe";
-        return r;
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(reasons[0]);
+    ChildRun child = run_in_child([&](int fd) {
         signal(SIGXFSZ, SIG_IGN);
         const struct rlimit small = {limit, limit};
-        if (setrlimit(RLIMIT_FSIZE, &small) != 0) _exit(3);
+        if (setrlimit(RLIMIT_FSIZE, &small) != 0) return 3;
         std::string why;
         const bool written = host::write_whole_file(path, text, &why);
-        if (write(reasons[1], why.data(), why.size()) < 0) _exit(4);
-        _exit(written ? 0 : 1);
-    }
-    close(reasons[1]);
-    char buffer[256];
-    for (ssize_t n; (n = read(reasons[0], buffer, sizeof buffer)) > 0;) r.why.append(buffer, n);
-    close(reasons[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.exited = WIFEXITED(status) && WEXITSTATUS(status) <= 1;
-    r.written = r.exited && WEXITSTATUS(status) == 0;
+        if (write(fd, why.data(), why.size()) < 0) return 4;
+        return written ? 0 : 1;
+    });
+    ChildWrite r;
+    r.exited = child.exit_code == 0 || child.exit_code == 1;
+    r.written = child.exit_code == 0;
+    r.why = child.output;
     return r;
 }
 

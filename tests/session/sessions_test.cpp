@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "child_process.h"
 #include "hostsim_process.h"
 #include "session_texts.h"
 #include "program.h"
@@ -393,30 +393,21 @@ TEST_F(Session, a_dump_that_cannot_be_written_is_refused_before_the_session) {
 // bit stops), its error lines caught; the child's exit status, 77 when it
 // cannot change its user.
 HostsimRun run_unprivileged(const host::ProgramOptions &options) {
-    HostsimRun r;
-    int lines[2];
-    if (pipe(lines) != 0) return r;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(lines[0]);
+    ChildRun child = run_in_child([&](int fd) {
         if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(77);
+            return 77;
         std::FILE *out = std::fopen("/dev/null", "w");
-        std::FILE *err = fdopen(lines[1], "w");
-        if (!out || !err) _exit(78);
+        std::FILE *err = fdopen(fd, "w");
+        if (!out || !err) return 78;
         std::istringstream in;
         const int code = host::run_program(options, out, err, in);
         std::fflush(out);
         std::fflush(err);
-        _exit(code);
-    }
-    close(lines[1]);
-    char buffer[512];
-    for (ssize_t n; (n = read(lines[0], buffer, sizeof buffer)) > 0;) r.err.append(buffer, n);
-    close(lines[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return code;
+    });
+    HostsimRun r;
+    r.exit_code = child.exit_code;
+    r.err = child.output;
     return r;
 }
 
