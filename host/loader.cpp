@@ -4,6 +4,7 @@
 
 #include "encoding.h"
 #include "host_platform.h"
+#include "paths.h"
 
 namespace host {
 
@@ -49,11 +50,8 @@ std::string addin_library_path(const std::string &addin_dir) {
 }
 
 std::string addin_dir_of_library(const std::string &library) {
-    std::size_t slash = library.size();
-    while (slash > 0 && !platform::is_path_separator(library[slash - 1])) slash--;
-    if (slash == 0) return ".";
-    if (slash == 1) return library.substr(0, 1);   // the root
-    return library.substr(0, slash - 1);
+    const std::string dir = directory_of(library);
+    return dir.empty() ? "." : dir;
 }
 
 std::string status_name(ProError status) {

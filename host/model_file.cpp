@@ -529,11 +529,9 @@ public:
             break;
         case 1:
             if (event == E::key && root_object_) root_key_ = parsed.get<std::string>();
-            if (event == E::array_start && root_object_ && root_key_ == "models") {
-                in_models_ = true;
-                models.clear();
-                folded_.clear();
-            }
+            // A key comes once in an object (KeysSeen), so there is one
+            // "models" list and one "features" list a model.
+            if (event == E::array_start && root_object_ && root_key_ == "models") in_models_ = true;
             if (event == E::array_end) in_models_ = false;
             break;
         case 2:
@@ -558,11 +556,6 @@ public:
                 label_ = "model " + in_quotes(parsed.get<std::string>());
             if (event == E::array_start && model_key_ == "features") {
                 in_features_ = true;
-                ModelEntry &m = models.back();
-                m.features.clear();
-                m.by_id.clear();
-                m.csys_names.clear();
-                m.error.reset();
                 next_index_ = 0;
             }
             if (event == E::array_end) in_features_ = false;
@@ -712,12 +705,9 @@ bool ModelStore::load_text(const std::string &text, const std::string &name, std
     };
     // The parser takes a NUL byte for the end of its input and would leave the
     // rest of the file unread; JSON holds none (a string escapes it).
-    if (std::size_t nul = text.find('\0'); nul != std::string::npos) {
-        std::size_t line_start = text.rfind('\n', nul);
-        std::size_t column = line_start == std::string::npos ? nul + 1 : nul - line_start;
-        return fail(":" + std::to_string(line_of(text, nul + 1)) +
-                    ": bad JSON: a NUL byte at column " + std::to_string(column));
-    }
+    if (std::optional<TextPlace> nul = first_nul(text))
+        return fail(":" + std::to_string(nul->line) + ": bad JSON: a NUL byte at column " +
+                    std::to_string(nul->column));
     json doc;
     ModelReader reader;
     KeysSeen keys;

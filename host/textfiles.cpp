@@ -39,6 +39,15 @@ std::vector<std::string> split_lines(std::string_view text) {
     return lines;
 }
 
+std::optional<TextPlace> first_nul(std::string_view text) {
+    const std::size_t nul = text.find('\0');
+    if (nul == std::string_view::npos) return std::nullopt;
+    const std::string_view before = text.substr(0, nul);
+    const std::size_t line_start = before.rfind('\n');
+    const std::size_t column = line_start == std::string_view::npos ? nul + 1 : nul - line_start;
+    return TextPlace{1 + std::size_t(std::count(before.begin(), before.end(), '\n')), column};
+}
+
 namespace {
 
 bool blank(const std::string &line) {
@@ -49,13 +58,10 @@ bool blank(const std::string &line) {
 
 // "line N: a NUL byte at column C" for the first NUL byte of a text.
 std::optional<std::string> nul_byte(std::string_view text) {
-    const std::size_t nul = text.find('\0');
-    if (nul == std::string_view::npos) return std::nullopt;
-    const std::string_view before = text.substr(0, nul);
-    const std::size_t line_start = before.rfind('\n');
-    const std::size_t column = line_start == std::string_view::npos ? nul + 1 : nul - line_start;
-    const auto line = 1 + std::count(before.begin(), before.end(), '\n');
-    return "line " + std::to_string(line) + ": a NUL byte at column " + std::to_string(column);
+    const std::optional<TextPlace> nul = first_nul(text);
+    if (!nul) return std::nullopt;
+    return "line " + std::to_string(nul->line) + ": a NUL byte at column " +
+           std::to_string(nul->column);
 }
 
 }  // namespace

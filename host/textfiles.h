@@ -24,6 +24,14 @@ std::optional<std::string> read_file(const std::string &path);
 // The lines of a text, each without its LF or CR LF.
 std::vector<std::string> split_lines(std::string_view text);
 
+// Where the first NUL byte of a text stands, line and column from 1 (the
+// column counted in bytes); nullopt when the text holds none.
+struct TextPlace {
+    std::size_t line;
+    std::size_t column;
+};
+std::optional<TextPlace> first_nul(std::string_view text);
+
 // A menu file: its first line is the menu's name, then one button name a line;
 // lines starting with "#" are comments, blank lines are skipped. The menu's
 // name is itself the first button (the menu's title).

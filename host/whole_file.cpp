@@ -1,6 +1,7 @@
 #include "whole_file.h"
 
 #include "host_platform.h"
+#include "paths.h"
 
 namespace host {
 namespace {
@@ -8,37 +9,13 @@ namespace {
 using platform::FileKind;
 using platform::FileState;
 
-// "C:" on Windows: a drive, whose directory a name may follow at once.
-bool drive_end(char c) { return platform::path_separator == '\\' && c == ':'; }
-
-// The directory of a path as the path writes it ("" for the current one),
-// the root kept as it is ("/", "C:\").
-std::string directory_of(const std::string &path) {
-    std::size_t end = path.size();
-    while (end > 0 && !platform::is_path_separator(path[end - 1])) end--;
-    if (end == 0) {
-        // "C:NAME" on Windows: the drive's current directory.
-        if (path.size() >= 2 && drive_end(path[1])) return path.substr(0, 2);
-        return "";
-    }
-    std::string dir = path.substr(0, end - 1);
-    if (dir.empty() || drive_end(dir.back())) dir = path.substr(0, end);
-    return dir;
-}
-
-std::string beside(const std::string &dir, const std::string &name) {
-    if (dir.empty()) return name;
-    if (platform::is_path_separator(dir.back()) || drive_end(dir.back())) return dir + name;
-    return dir + platform::path_separator + name;
-}
-
 // Makes a new temporary file in dir: .dump-N.tmp, N from 1 upward, each
 // tried by an exclusive create, so that its name does not grow with the
 // target's. The descriptor and *path, or -1 and *why.
 int create_temporary(const std::string &dir, int permissions, std::string *path,
                      std::string *why) {
     for (int n = 1; n <= 10000; n++) {
-        *path = beside(dir, ".dump-" + std::to_string(n) + ".tmp");
+        *path = path_in(dir, ".dump-" + std::to_string(n) + ".tmp");
         bool exists = false;
         const int fd = platform::create_file(*path, permissions, &exists, why);
         if (fd >= 0 || !exists) return fd;
