@@ -27,35 +27,35 @@ bool starts_with_escape(std::string_view bytes) {
 
 // shown_input; with escapes_written, a \xNN already in the bytes is kept and
 // counted as the one character it stands for.
-std::string shown(std::string_view bytes, std::size_t max, bool escapes_written) {
-    std::string out;
+std::string shown_bytes(std::string_view bytes, std::size_t max, bool escapes_written) {
+    std::string shown;
     std::size_t chars = 0;
     while (!bytes.empty()) {
-        if (chars == max) return out + "...";
+        if (chars == max) return shown + "...";
         std::size_t n = utf8_length(bytes);
         unsigned char b0 = static_cast<unsigned char>(bytes[0]);
         if (escapes_written && starts_with_escape(bytes)) {
             n = 4;
-            out.append(bytes.substr(0, n));
+            shown.append(bytes.substr(0, n));
         } else if (bytes.substr(0, 3) == kByteOrderMark) {
             // Shows as nothing: written out, so that the reader sees it.
-            for (char b : kByteOrderMark) out += hex_escape(static_cast<unsigned char>(b));
+            for (char b : kByteOrderMark) shown += hex_escape(static_cast<unsigned char>(b));
         } else if (n == 0 || b0 < 0x20 || b0 == 0x7F) {
-            out += hex_escape(b0);
+            shown += hex_escape(b0);
             n = 1;
         } else {
-            out.append(bytes.substr(0, n));
+            shown.append(bytes.substr(0, n));
         }
         bytes.remove_prefix(n);
         chars++;
     }
-    return out;
+    return shown;
 }
 
 }  // namespace
 
 std::string shown_input(std::string_view bytes, std::size_t max) {
-    return shown(bytes, max, false);
+    return shown_bytes(bytes, max, false);
 }
 
 std::string escape_bytes(std::string_view bytes) { return shown_input(bytes, std::string::npos); }
@@ -64,6 +64,6 @@ std::string shown_file(std::string_view name) {
     return name.empty() ? "''" : shown_input(name, kShownFileMax);
 }
 
-std::string error_line(std::string_view line) { return shown(line, kErrorLineMax, true); }
+std::string error_line(std::string_view line) { return shown_bytes(line, kErrorLineMax, true); }
 
 }  // namespace host
