@@ -36,6 +36,10 @@ bool may_write(const std::string &path, bool directory);
 // Paths are UTF-8; a reason (*why) is one line in lower case, the system's
 // ("file name too long", "permission denied").
 
+// The system's reason for an error number of the C runtime (errno), as the
+// functions below say it; for 0, that the system gave none.
+std::string reason(int error);
+
 enum class FileKind { missing, regular, directory, other };
 
 struct FileState {

@@ -5,6 +5,7 @@
 #include "encoding.h"
 #include "host_platform.h"
 #include "paths.h"
+#include "report.h"
 
 namespace host {
 
@@ -82,12 +83,20 @@ std::unique_ptr<Addin> Addin::load(const std::string &library, const HostSetting
                                    std::string *error) {
     auto fail = [&](const std::string &what) -> std::unique_ptr<Addin> {
         if (status) *status = PRO_TK_E_NOT_FOUND;
-        if (error) *error = library + ": " + what;
+        if (error) *error = shown_file(library) + ": " + what;
         return nullptr;
     };
     std::string why;
     void *handle = platform::open_library(library, &why);
-    if (!handle) return fail("cannot load the add-in: " + why);
+    if (!handle) {
+        // The system's reason may name the library again: shown as the line
+        // starts with it, so that a long path leaves room for the reason.
+        const std::string shown = shown_file(library);
+        for (std::size_t at = why.find(library); !library.empty() && at != std::string::npos;
+             at = why.find(library, at + shown.size()))
+            why.replace(at, library.size(), shown);
+        return fail("cannot load the add-in: " + why);
+    }
     std::unique_ptr<Addin> addin(new Addin);
     addin->library_ = handle;   // closed by the destructor from here on
     auto initialize = reinterpret_cast<ProUserInitializePlusFn>(

@@ -46,9 +46,12 @@ ProError ModeMenus::register_file(const std::string &menus_dir, const std::strin
     // The host says in its output why a menu cannot be registered, so that a
     // session without the menu tells the user at once.
     const std::string path = menus_dir + "/" + utf8_from_euc(file);
-    std::optional<std::string> text = read_file(path);
+    ReadFailure failure;
+    std::optional<std::string> text = read_file(path, &failure);
     if (!text) {
-        session_.print("host: menu file not found: " + escape_bytes(path));
+        session_.print(failure.missing ? "host: menu file not found: " + escape_bytes(path)
+                                       : "host: menu file " + escape_bytes(path) +
+                                             " cannot be read: " + failure.why);
         return PRO_TK_E_NOT_FOUND;
     }
     std::string why;

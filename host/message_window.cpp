@@ -13,10 +13,13 @@ const MessageFile *MessageWindow::file(const std::string &path) {
     if (it != files_.end()) return it->second.get();
     // Said once for each path in the session's output, as the host reports
     // a file it cannot use.
-    std::optional<std::string> bytes = read_file(path);
+    ReadFailure failure;
+    std::optional<std::string> bytes = read_file(path, &failure);
     if (!bytes) {
         if (reported_.insert(path).second)
-            session_.print("host: message file not found: " + escape_bytes(path));
+            session_.print(failure.missing ? "host: message file not found: " + escape_bytes(path)
+                                           : "host: message file " + escape_bytes(path) +
+                                                 " cannot be read: " + failure.why);
         return nullptr;
     }
     std::string why;

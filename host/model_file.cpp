@@ -685,22 +685,22 @@ void ModelStore::load_default() {
 }
 
 bool ModelStore::load_file(const std::string &path, std::string *error) {
+    auto fail = [&](const std::string &what) {
+        if (error) *error = shown_file(path) + ": " + what;
+        return false;
+    };
+    if (path.empty()) return fail("cannot read the model file: the name is empty");
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        if (error) *error = path + ": is a directory, not a model file";
-        return false;
-    }
-    std::optional<std::string> text = read_file(path);
-    if (!text) {
-        if (error) *error = path + ": cannot read the model file";
-        return false;
-    }
+    if (std::filesystem::is_directory(path, ec)) return fail("is a directory, not a model file");
+    ReadFailure failure;
+    std::optional<std::string> text = read_file(path, &failure);
+    if (!text) return fail("cannot read the model file: " + failure.why);
     return load_text(*text, path, error);
 }
 
 bool ModelStore::load_text(const std::string &text, const std::string &name, std::string *error) {
     auto fail = [&](const std::string &what) {
-        if (error) *error = name + (what.rfind(":", 0) == 0 ? "" : ": ") + what;
+        if (error) *error = shown_file(name) + (what.rfind(":", 0) == 0 ? "" : ": ") + what;
         return false;
     };
     // The parser takes a NUL byte for the end of its input and would leave the
@@ -788,7 +788,7 @@ std::string ModelStore::to_json() const {
 bool ModelStore::dump_file(const std::string &path, std::string *error) const {
     std::string why;
     if (!write_whole_file(path, to_json(), &why)) {
-        if (error) *error = path + ": cannot write the model file: " + why;
+        if (error) *error = shown_file(path) + ": cannot write the model file: " + why;
         return false;
     }
     return true;

@@ -87,15 +87,16 @@ bool may_write(const std::string &path, bool directory) {
     return access(path.c_str(), directory ? W_OK | X_OK : W_OK) == 0;
 }
 
-namespace {
-
-// The system's reason for errno, starting in lower case ("file name too long").
 std::string reason(int error) {
+    if (error == 0) return "the system gives no reason";
+    // Starting in lower case ("file name too long").
     std::string why = std::strerror(error);
     if (why.size() > 1 && why[0] >= 'A' && why[0] <= 'Z' && why[1] >= 'a' && why[1] <= 'z')
         why[0] = static_cast<char>(why[0] - 'A' + 'a');
     return why;
 }
+
+namespace {
 
 bool fail(std::string *why, int error) {
     if (why) *why = reason(error);

@@ -77,7 +77,7 @@ std::string lower_reason(std::string why) {
 }
 
 bool fail_errno(std::string *why, int error) {
-    if (why) *why = lower_reason(std::strerror(error));
+    if (why) *why = reason(error);
     return false;
 }
 
@@ -122,6 +122,11 @@ bool same_file(const FileIdentity &file, const FileIdentity &stream) {
 }
 
 }  // namespace
+
+std::string reason(int error) {
+    if (error == 0) return "the system gives no reason";
+    return lower_reason(std::strerror(error));
+}
 
 FileState file_state(const std::string &path, std::string *why) {
     FileState state;

@@ -1,5 +1,6 @@
 #include "program.h"
 
+#include <cerrno>
 #include <fstream>
 
 #include "api.h"
@@ -33,6 +34,22 @@ int failure(std::FILE *out, std::FILE *err, const std::string &line) {
 
 }  // namespace
 
+bool OutputCheck::flush() {
+    errno = 0;
+    const bool flushed = std::fflush(out_) == 0;
+    const int error = errno;
+    if (!flushed || std::ferror(out_)) {
+        failed_ = true;
+        if (why_.empty() && !flushed && error != 0) why_ = platform::reason(error);
+        std::clearerr(out_);
+    }
+    return !failed_;
+}
+
+std::string OutputCheck::error_line() const {
+    return "(stdout): cannot write the output" + (why_.empty() ? "" : ": " + why_);
+}
+
 int run_program(const ProgramOptions &options, std::FILE *out, std::FILE *err, std::istream &in) {
     // A script file is read as it is played; the host's events read from it
     // until the host is gone.
@@ -52,7 +69,7 @@ int run_program(const ProgramOptions &options, std::FILE *out, std::FILE *err, s
         const std::string &dump = *options.dump_file;
         std::string why = cannot_write_whole(dump);
         if (!why.empty())
-            return failure(out, err, (dump.empty() ? "''" : dump) + ": cannot write the dump: " + why);
+            return failure(out, err, shown_file(dump) + ": cannot write the dump: " + why);
     }
     if (options.model_file) {
         if (!host.models().load_file(*options.model_file, &error)) return failure(out, err, error);
@@ -66,23 +83,32 @@ int run_program(const ProgramOptions &options, std::FILE *out, std::FILE *err, s
         host.session().events().read_from(in, "(stdin)");
     } else {
         const std::string &file = *options.script_file;
-        const std::string cannot_read = file + ": cannot read the script";
+        // Said when an open or a read of the script has just failed, with
+        // the system's reason.
+        auto cannot_read = [&] {
+            const std::string why = platform::reason(errno);
+            return failure(out, err, shown_file(file) + ": cannot read the script: " + why);
+        };
+        if (file.empty())
+            return failure(out, err, "'': cannot read the script: the name is empty");
         const platform::FileState state = platform::file_state(file, nullptr);
         if (state.kind == platform::FileKind::directory)
-            return failure(out, err, file + ": is a directory, not a script");
+            return failure(out, err, shown_file(file) + ": is a directory, not a script");
         if (state.kind == platform::FileKind::regular) {
             // Checked whole first, so that a bad line stops the session
             // before it starts, then opened again to be played.
+            errno = 0;
             std::ifstream check(file, std::ios::binary);
-            if (!check) return failure(out, err, cannot_read);
+            if (!check) return cannot_read();
             if (!check_script(check, file, &error)) return failure(out, err, error);
-            if (check.bad()) return failure(out, err, cannot_read);
+            if (check.bad()) return cannot_read();
         }
         // What is no regular file (a pipe, a named pipe, a terminal, a
         // device) can be read only once: it is opened once and played as
         // the input is, each line read when it is needed.
+        errno = 0;
         script_in.open(file, std::ios::binary);
-        if (!script_in) return failure(out, err, cannot_read);
+        if (!script_in) return cannot_read();
         host.session().events().read_from(script_in, file);
     }
 
@@ -94,13 +120,18 @@ int run_program(const ProgramOptions &options, std::FILE *out, std::FILE *err, s
         return failure(out, err, error);
     host.run_events();
     host.unload_addin();
-    std::fflush(out);
+    // The session's lines and the add-in's, and the summary, all written to
+    // out: a write that failed fails the run, and nothing is dumped after it.
+    // The summary is written all the same, and its write asked for the
+    // system's reason when an earlier one failed without it.
+    OutputCheck output(out);
+    output.flush();
     if (host.session_error()) return failure(out, err, *host.session_error());
 
     for (const std::string &line : change_summary(before, host.models()))
         std::fprintf(out, "%s\n", line.c_str());
     for (const std::string &line : host.models().summary()) std::fprintf(out, "%s\n", line.c_str());
-    std::fflush(out);
+    if (!output.flush()) return failure(out, err, output.error_line());
     if (options.dump_file && !host.models().dump_file(*options.dump_file, &error))
         return failure(out, err, error);
     return 0;

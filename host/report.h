@@ -14,6 +14,9 @@ namespace host {
 
 // The most characters of an input that an error line shows.
 constexpr std::size_t kShownInputMax = 200;
+// The most characters of the file's name that an error line starts with
+// (its place): a path is longer than other inputs, and shown whole up to this.
+constexpr std::size_t kShownFileMax = 400;
 // The most characters of a whole error line: room for its place, its words
 // and a few inputs cut to kShownInputMax, so that no input, however it
 // reaches the line, makes it longer.
@@ -29,8 +32,16 @@ std::string escape_bytes(std::string_view bytes);
 // and so does a byte-order mark), with "..." after a cut.
 std::string shown_input(std::string_view bytes, std::size_t max = kShownInputMax);
 
+// A file's name as an error line starts with it ("NAME: what",
+// "NAME:LINE: what"): shown as shown_input shows it, cut to kShownFileMax
+// characters, so that a long path leaves room for the words after it (the
+// reason); '' for an empty name.
+std::string shown_file(std::string_view name);
+
 // An error line as it is printed: escaped and cut to kErrorLineMax
-// characters as shown_input does.
+// characters as shown_input does. A \xNN that shown_input already wrote into
+// the line counts as one character too, so that inputs quoted in the line,
+// each cut to kShownInputMax, always leave room for its words.
 std::string error_line(std::string_view line);
 
 }  // namespace host

@@ -37,6 +37,11 @@ constexpr EventSyntax kEvents[] = {
 
 bool space(char c) { return c == ' ' || c == '\t'; }
 
+// "FILE:LINE" as an error line starts with it.
+std::string place(const std::string &file, int line) {
+    return shown_file(file) + ":" + std::to_string(line);
+}
+
 std::string_view trim(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
@@ -44,6 +49,8 @@ std::string_view trim(std::string_view s) {
 }
 
 }  // namespace
+
+std::string Event::where() const { return place(file, line); }
 
 const char *event_keyword(EventKind kind) {
     for (const EventSyntax &e : kEvents)
@@ -62,7 +69,7 @@ ScriptLine parse_script_line(std::string_view line, const std::string &file, int
     while (start < line.size() && space(line[start])) start++;
     if (start == line.size() || line[start] == '#') return {};
 
-    std::string where = file + ":" + std::to_string(number) + ": ";
+    std::string where = place(file, number) + ": ";
     std::size_t end = start;
     while (end < line.size() && !space(line[end])) end++;
     std::string_view keyword = line.substr(start, end - start);
@@ -183,7 +190,7 @@ std::optional<Event> EventSource::next(std::string *error) {
     return std::nullopt;
 }
 
-std::string EventSource::end_where() const { return end_file_ + ":" + std::to_string(end_line_); }
+std::string EventSource::end_where() const { return place(end_file_, end_line_); }
 
 void Session::print(const std::string &line) {
     if (keep_printed_) printed_.push_back(line);

@@ -34,7 +34,9 @@ struct Event {
     std::string text;     // the name, button, path or typed text (UTF-8)
     std::string file;     // where the event was read
     int line = 0;
-    std::string where() const { return file + ":" + std::to_string(line); }
+    // "FILE:LINE", as an error line starts with it (the file's name shown as
+    // report.h shows input).
+    std::string where() const;
 };
 
 // One script line: an event, nothing (a blank or comment line), or an error.

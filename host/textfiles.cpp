@@ -2,27 +2,38 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "encoding.h"
+#include "host_platform.h"
 #include "protk.h"
 
 namespace host {
 
-std::optional<std::string> read_file(const std::string &path) {
+std::optional<std::string> read_file(const std::string &path, ReadFailure *failure) {
+    auto fail = [&](int error) -> std::optional<std::string> {
+        if (failure) *failure = {error == ENOENT || error == ENOTDIR, platform::reason(error)};
+        return std::nullopt;
+    };
     // A directory opens as a file here but holds no text.
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return std::nullopt;
+    if (std::filesystem::is_directory(path, ec)) return fail(EISDIR);
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return bytes.str();
+    if (!in) return fail(errno);
+    // Read through the stream itself, so that a read that fails part way
+    // (an I/O error) marks it bad and is not taken for the end of the file.
+    std::string bytes;
+    char buffer[64 * 1024];
+    errno = 0;
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+        bytes.append(buffer, std::size_t(in.gcount()));
+    if (in.bad()) return fail(errno);
+    return bytes;
 }
 
 std::vector<std::string> split_lines(std::string_view text) {

@@ -17,9 +17,15 @@
 
 namespace host {
 
+// Why a file could not be read.
+struct ReadFailure {
+    bool missing = false;   // nothing is at the path (or a directory on the way is missing)
+    std::string why;        // the system's reason ("permission denied", "is a directory")
+};
+
 // Reads a whole file as bytes; nullopt when it cannot be opened or read, or
-// is a directory.
-std::optional<std::string> read_file(const std::string &path);
+// is a directory, with *failure, when given, saying why.
+std::optional<std::string> read_file(const std::string &path, ReadFailure *failure = nullptr);
 
 // The lines of a text, each without its LF or CR LF.
 std::vector<std::string> split_lines(std::string_view text);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -293,8 +294,10 @@ TEST_F(ModeMenuTest, refuses_a_missing_file_or_one_of_another_menu_without_writi
         const char *menu;
         const char *file;
     };
+    // A file that is there but cannot be read is not said to be missing.
+    ASSERT_TRUE(std::filesystem::create_directory(dir_.path("dir.mnu")));
     const Case cases[] = {{"outer", "missing.mnu"}, {"outer", "wrong.mnu"}, {"other", "outer.mnu"},
-                          {"outer", "nul.mnu"}};
+                          {"outer", "nul.mnu"}, {"outer", "dir.mnu"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
         int id = -7;
@@ -309,7 +312,8 @@ TEST_F(ModeMenuTest, refuses_a_missing_file_or_one_of_another_menu_without_writi
                   "host: menu file " + dir_.path("wrong.mnu") + " does not hold menu outer",
                   "host: menu file " + dir_.path("outer.mnu") + " does not hold menu other",
                   "host: menu file " + dir_.path("nul.mnu") +
-                      " is malformed: line 3: a NUL byte at column 2"}));
+                      " is malformed: line 3: a NUL byte at column 2",
+                  "host: menu file " + dir_.path("dir.mnu") + " cannot be read: is a directory"}));
 }
 
 // Registering, binding, picking and listing stay in step with the file's size:
@@ -552,6 +556,10 @@ TEST_F(MessageWindowTest, a_missing_file_or_key_shows_nothing_and_the_file_is_re
     EXPECT_EQ(display(kMessageFile, "nokey", "x"), PRO_TK_E_NOT_FOUND);
     dir_.write("empty.txt", "");
     EXPECT_EQ(display(u"empty.txt", "str", "x"), PRO_TK_E_NOT_FOUND);
+    // There, but no file that can be read: said with the reason, once.
+    ASSERT_TRUE(std::filesystem::create_directory(dir_.path("dir.txt")));
+    EXPECT_EQ(display(u"dir.txt", "str", "x"), PRO_TK_E_NOT_FOUND);
+    EXPECT_EQ(display(u"dir.txt", "str", "x"), PRO_TK_E_NOT_FOUND);
     EXPECT_EQ(display(nullptr, "str", "x"), PRO_TK_BAD_INPUTS);
     EXPECT_EQ(display(kMessageFile, nullptr, "x"), PRO_TK_BAD_INPUTS);
     EXPECT_EQ(entry.ProMessageDisplay(dir_.path().c_str(), kMessageFile, "str", nullptr),
@@ -561,7 +569,8 @@ TEST_F(MessageWindowTest, a_missing_file_or_key_shows_nothing_and_the_file_is_re
               (std::vector<std::string>{
                   "host: message file not found: " + dir_.path("none.txt"),
                   "host: message file " + dir_.path("msg.txt") + " has no key 'nokey'",
-                  "host: message file " + dir_.path("empty.txt") + " has no key 'str'"}));
+                  "host: message file " + dir_.path("empty.txt") + " has no key 'str'",
+                  "host: message file " + dir_.path("dir.txt") + " cannot be read: is a directory"}));
 }
 
 // A malformed file is said once and not used: what it holds is not shown.

@@ -60,4 +60,52 @@ TEST(ErrorLine, is_escaped_and_cut_whole_however_its_inputs_were_quoted) {
     EXPECT_EQ(host::error_line(std::string(5000, '\xff')).size(), host::kErrorLineMax * 4 + 3);
 }
 
+TEST(ShownFile, is_a_file_name_shown_as_input_is_cut_at_400_characters) {
+    struct Case {
+        std::string name;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"", "''"},
+        {"m.json", "m.json"},
+        {"dir/\x01\n.json", "dir/\\x01\\x0A.json"},
+        {std::string(400, 'p'), std::string(400, 'p')},
+        {std::string(401, 'p'), std::string(400, 'p') + "..."},
+        {std::string(3000, '\xff'), [] {
+             std::string shown;
+             for (int i = 0; i < 400; i++) shown += "\\xFF";
+             return shown + "...";
+         }()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shown.substr(0, 40));
+        EXPECT_EQ(host::shown_file(c.name), c.shown);
+    }
+}
+
+// A line made of inputs that were each cut where the line was made keeps
+// every word after them, whatever bytes the inputs held: a \xNN written
+// into the line counts as the one character it stands for.
+TEST(ErrorLine, keeps_the_words_after_inputs_that_were_cut_where_the_line_was_made) {
+    struct Case {
+        const char *what;
+        std::string line;
+    };
+    const std::string controls(5000, '\x01');
+    const std::string not_utf8(5000, '\xfe');
+    const Case cases[] = {
+        {"a long path", host::shown_file("/" + std::string(5000, 'd')) +
+                            ": cannot read the model file: permission denied"},
+        {"a path of bytes that are not UTF-8", host::shown_file(not_utf8) +
+                                                   ": cannot read the script: is a directory"},
+        {"a path and two quoted names of control characters",
+         host::shown_file(not_utf8) + ":3: model '" + host::shown_input(controls) +
+             "' has no coordinate system '" + host::shown_input(controls) + "'"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(host::error_line(c.line), c.line);
+    }
+}
+
 }  // namespace

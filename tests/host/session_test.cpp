@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <sstream>
 #include <stdexcept>
@@ -231,16 +233,55 @@ TEST(ScriptFile, is_played_line_by_line_from_after_a_byte_order_mark) {
     EXPECT_EQ(err, "DIR/s.txt:3: the script ends while the add-in waits for a pick in menu demo\n");
 }
 
-TEST(ScriptFile, an_error_line_is_cut_whole_even_where_no_quote_cuts_it) {
+// A path longer than an error line is cut where the line starts with it, so
+// that what follows it (the line number, the reason) is always said.
+TEST(ScriptFile, an_error_line_cuts_a_long_path_and_keeps_what_follows_it) {
     TempDir dir("script-file");
-    host::ProgramOptions options;
-    const std::string path = "/nonexistent/" + std::string(3000, 'd') + "/s.txt";
-    options.script_file = path;
-    options.addin_dir = DEMO_ADDIN_DIR;
-    HostsimRun run = run_program_here(dir, options);
-    EXPECT_EQ(run.exit_code, 2);
-    EXPECT_EQ(run.err, path.substr(0, host::kErrorLineMax) + "...\n");
-    EXPECT_EQ(run.out, "");
+    // A directory some 1,200 characters deep, each of its names 200 long.
+    std::string deep;
+    for (char name = 'a'; name < 'g'; name++) {
+        deep += (deep.empty() ? "" : "/") + std::string(200, name);
+        ASSERT_TRUE(std::filesystem::create_directory(dir.path(deep)));
+    }
+    const std::string script = dir.write(deep + "/s.txt", "press demo\npick NOPE\n");
+    const std::string model = dir.write(deep + "/m.json", R"({"models": [], "current": 1})");
+    const std::string quit = dir.write("quit.txt", "quit\n");
+    deep = dir.path(deep);
+    const std::string cut = deep.substr(0, 400) + "...";   // every path below starts so
+    struct Case {
+        const char *what;
+        std::optional<std::string> model;
+        std::string script;
+        std::string addin_dir;
+        std::optional<std::string> dump;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a script that is not there", std::nullopt, deep + "/none.txt", DEMO_ADDIN_DIR,
+         std::nullopt, cut + ": cannot read the script: no such file or directory"},
+        {"a bad line of the script", std::nullopt, script, DEMO_ADDIN_DIR, std::nullopt,
+         cut + ":2: menu demo has no button 'NOPE'"},
+        {"a model file that is not there", deep + "/none.json", quit, DEMO_ADDIN_DIR,
+         std::nullopt, cut + ": cannot read the model file: no such file or directory"},
+        {"a wrong model file", model, quit, DEMO_ADDIN_DIR, std::nullopt,
+         cut + ": \"current\" must be a model name or null"},
+        {"a directory without the add-in", std::nullopt, quit, deep, std::nullopt,
+         cut + ": cannot load the add-in: " + cut +
+             ": cannot open shared object file: No such file or directory"},
+        {"a dump whose name is too long", std::nullopt, quit, DEMO_ADDIN_DIR,
+         deep + "/" + std::string(256, 'n'), cut + ": cannot write the dump: file name too long"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        host::ProgramOptions options;
+        options.model_file = c.model;
+        options.script_file = c.script;
+        options.addin_dir = c.addin_dir;
+        options.dump_file = c.dump;
+        HostsimRun run = run_program_here(dir, options);
+        EXPECT_EQ(run.exit_code, 2);
+        EXPECT_EQ(run.err, c.error + "\n");
+    }
 }
 
 // ---- the add-in, started in the host ----------------------------------------

@@ -5,12 +5,73 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "child_process.h"
 #include "encoding.h"
+#include "temp_dir.h"
 #include "textfiles.h"
 
 namespace {
 
 using host::MenuFile;
+
+// ---- reading a file ---------------------------------------------------------
+
+// Every byte, however many reads it takes; or, for what cannot be read,
+// whether anything is there and the system's reason.
+TEST(ReadFile, reads_every_byte_or_says_why_it_cannot) {
+    TempDir dir("read-file");
+    std::string bytes;   // several reads' worth, with NULs, line ends and bytes of every value
+    for (int i = 0; i < 300000; i++) bytes += static_cast<char>(i * 7 % 256);
+    const std::string big = dir.write("big.bin", bytes);
+    const std::string empty = dir.write("empty.txt", "");
+    struct Case {
+        const char *what;
+        std::string path;
+        std::optional<std::string> bytes;
+        bool missing;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"a file of many reads", big, bytes, false, ""},
+        {"an empty file", empty, "", false, ""},
+        {"nothing there", dir.path("none.txt"), std::nullopt, true, "no such file or directory"},
+        {"a file where a directory should be", empty + "/x.txt", std::nullopt, true,
+         "not a directory"},
+        {"a directory", dir.path(), std::nullopt, false, "is a directory"},
+        // Opens, and its first read fails (nothing is mapped at address 0).
+        {"a file whose read fails", "/proc/self/mem", std::nullopt, false, "input/output error"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        host::ReadFailure failure;
+        const std::optional<std::string> read = host::read_file(c.path, &failure);
+        EXPECT_EQ(read, c.bytes);
+        EXPECT_EQ(failure.missing, c.missing);
+        EXPECT_EQ(failure.why, c.why);
+    }
+}
+
+TEST(ReadFile, a_file_that_its_user_may_not_read_is_there_and_says_so) {
+    TempDir dir("read-file");
+    chmod(dir.path().c_str(), 0755);
+    const std::string secret = dir.write("secret.txt", "kept\n");
+    chmod(secret.c_str(), 0);
+    ChildRun child = run_as_nobody([&](int fd) {
+        host::ReadFailure failure;
+        if (host::read_file(secret, &failure)) return 1;
+        const std::string said = (failure.missing ? "missing: " : "there: ") + failure.why;
+        return write(fd, said.data(), said.size()) < 0 ? 2 : 0;
+    });
+    if (child.exit_code == kCannotBecomeNobody) GTEST_SKIP() << "cannot run as the user nobody";
+    EXPECT_EQ(child.exit_code, 0);
+    EXPECT_EQ(child.output, "there: permission denied");
+}
 
 TEST(MenuFileParsing, title_is_the_first_button_and_comments_blanks_and_cr_are_dropped) {
     std::optional<MenuFile> menu =

@@ -3,6 +3,8 @@
 // sessions themselves run in-process (sessions_test.cpp).
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -71,6 +73,8 @@ TEST_F(Hostsim, a_failed_session_exits_2_with_one_line_on_standard_error_and_dum
          dir_.path("libdemo.so") + ": cannot load the add-in: ", false, {}},
         {"an empty add-in directory name", {"--addin-dir", "", "--script", script},
          "'': cannot load the add-in: the directory name is empty", true, {}},
+        {"an empty model file name", {"--model", "", "--script", script},
+         "'': cannot read the model file: the name is empty", true, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -138,6 +142,71 @@ TEST_F(Hostsim, a_dump_to_the_file_of_the_standard_output_follows_the_session_li
     EXPECT_EQ(piped.err, "");
     EXPECT_EQ(piped.out, to_file.out + dump + "exit 0\n");
     EXPECT_EQ(dir_.names(), before);
+}
+
+// A script whose session prints far more than a stream's buffer holds, and
+// more than a pipe holds: the writes fail (or the reader goes) while the
+// session plays.
+std::string busy_script() {
+    std::string script;
+    for (int i = 0; i < 1500; i++) script += "press demo\npick QUIT\n";
+    return script + "quit\n";
+}
+
+// Standard output that takes no more (a full disk, a closed descriptor) fails
+// the run as any error does: one line on standard error, status 2, and no
+// dump, so that the model file dumped onto stays as it was, with nothing
+// beside it. The usage alone fails the same way.
+TEST_F(Hostsim, standard_output_that_cannot_be_written_fails_the_run_and_nothing_is_dumped) {
+    const std::string model = dir_.path("m.json");
+    const std::string quit = dir_.write("quit.txt", "quit\n");
+    const std::string busy = dir_.write("busy.txt", busy_script());
+    ASSERT_EQ(run({"--script", quit, "--dump", model}).exit_code, 0);
+    const std::string before = host_file(model);
+    const std::vector<std::string> names = dir_.names();
+    struct Case {
+        const char *what;
+        std::string shell;
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const std::string full = "exec \"$@\" >/dev/full";
+    const std::string closed = "exec \"$@\" >&-";
+    const Case cases[] = {
+        {"a full disk", full, {"--model", model, "--script", quit, "--dump", model},
+         "(stdout): cannot write the output: no space left on device"},
+        {"a full disk while the session plays", full,
+         {"--model", model, "--script", busy, "--dump", model},
+         "(stdout): cannot write the output: no space left on device"},
+        {"the default session on a full disk", full, {"--dump", model},
+         "(stdout): cannot write the output: no space left on device"},
+        {"a closed output", closed, {"--model", model, "--script", quit, "--dump", model},
+         "(stdout): cannot write the output: bad file descriptor"},
+        {"the usage on a full disk", full, {"--help"},
+         "(stdout): cannot write the output: no space left on device"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Result r = run_command(dir_, through_shell(c.shell, c.args));
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_EQ(r.err, c.error + "\n");
+        EXPECT_EQ(host_file(model), before);
+        EXPECT_EQ(dir_.names(), names);
+    }
+}
+
+// A reader that stops reading (hostsim | head -1) ends hostsim quietly: the
+// pipe's signal ends it, as it ends any program, with no line of its own.
+TEST_F(Hostsim, a_reader_that_stops_reading_ends_it_quietly) {
+    struct sigaction pipe_signal{};
+    sigaction(SIGPIPE, nullptr, &pipe_signal);
+    if (pipe_signal.sa_handler == SIG_IGN)
+        GTEST_SKIP() << "SIGPIPE is ignored here, and so in every program started from here";
+    const std::string busy = dir_.write("busy.txt", busy_script());
+    Result r = run_command(dir_, through_shell("{ \"$@\"; echo \"exit $?\" >&2; } | head -1",
+                                               {"--script", busy}));
+    EXPECT_EQ(r.out, "> press demo\n");
+    EXPECT_EQ(r.err, "exit " + std::to_string(128 + SIGPIPE) + "\n");
 }
 
 TEST_F(Hostsim, a_script_from_a_pipe_is_played) {

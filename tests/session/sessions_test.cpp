@@ -239,8 +239,10 @@ const char kPartModel[] = R"({"models": [{"name": "BOLT", "type": "part"}], "cur
 INSTANTIATE_TEST_SUITE_P(
     Sessions, FailedSession,
     ::testing::Values(
-        FailingRun{"missing_script", nullptr, std::nullopt, "SCRIPT: cannot read the script", true,
-                   false},
+        FailingRun{"missing_script", nullptr, std::nullopt,
+                   "SCRIPT: cannot read the script: no such file or directory", true, false},
+        FailingRun{"an_empty_script_name", nullptr, std::nullopt,
+                   "'': cannot read the script: the name is empty", true, false, ""},
         FailingRun{"unknown_script_line", nullptr, "press demo\n\njump now\n",
                    "SCRIPT:3: unknown event 'jump'", true, false},
         FailingRun{"pick_of_a_missing_button", nullptr, "press demo\npick NOPE\npick QUIT\n",
@@ -393,9 +395,7 @@ TEST_F(Session, a_dump_that_cannot_be_written_is_refused_before_the_session) {
 // bit stops), its error lines caught; the child's exit status, 77 when it
 // cannot change its user.
 HostsimRun run_unprivileged(const host::ProgramOptions &options) {
-    ChildRun child = run_in_child([&](int fd) {
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-            return 77;
+    ChildRun child = run_as_nobody([&](int fd) {
         std::FILE *out = std::fopen("/dev/null", "w");
         std::FILE *err = fdopen(fd, "w");
         if (!out || !err) return 78;
@@ -445,6 +445,41 @@ TEST_F(Session, a_dump_that_its_user_may_not_write_is_refused_before_the_session
     EXPECT_EQ(host::read_file(open_file), "kept\n");
     EXPECT_EQ(dir_.names("locked"), std::vector<std::string>{"open.json"});
     chmod(dir_.path("locked").c_str(), 0755);   // for the removal of the directory
+}
+
+TEST_F(Session, a_model_or_script_that_its_user_may_not_read_is_refused_with_the_reason) {
+    // Files that no one but root may read, in the directory open to all and
+    // in a directory that no one but root may look into.
+    chmod(dir_.path().c_str(), 0755);
+    fs::create_directory(dir_.path("shut"));
+    const std::string quit = dir_.write("quit.txt", "quit\n");
+    const std::string closed[] = {dir_.write("m.json", kPartModel), dir_.write("s.txt", "quit\n"),
+                                  dir_.write("shut/m.json", kPartModel),
+                                  dir_.write("shut/s.txt", "quit\n")};
+    for (const std::string &file : closed) chmod(file.c_str(), 0);
+    chmod(dir_.path("shut").c_str(), 0);
+    struct Case {
+        std::optional<std::string> model;
+        std::string script;
+        std::string error;
+    };
+    const Case cases[] = {
+        {closed[0], quit, closed[0] + ": cannot read the model file: permission denied"},
+        {std::nullopt, closed[1], closed[1] + ": cannot read the script: permission denied"},
+        {closed[2], quit, closed[2] + ": cannot read the model file: permission denied"},
+        {std::nullopt, closed[3], closed[3] + ": cannot read the script: permission denied"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.error);
+        host::ProgramOptions o = options();
+        o.model_file = c.model;
+        o.script_file = c.script;
+        HostsimRun r = run_unprivileged(o);
+        if (r.exit_code == kCannotBecomeNobody) GTEST_SKIP() << "cannot run as the user nobody";
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_EQ(r.err, c.error + "\n");
+    }
+    chmod(dir_.path("shut").c_str(), 0755);   // for the removal of the directory
 }
 
 // A script that can be read only once: from a pipe (as bash's <(...) gives

@@ -1,5 +1,6 @@
 #include "child_process.h"
 
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,4 +26,12 @@ ChildRun run_in_child(const std::function<int(int fd)> &body) {
     int status = 0;
     if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
     return r;
+}
+
+ChildRun run_as_nobody(const std::function<int(int fd)> &body) {
+    return run_in_child([&](int fd) {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            return kCannotBecomeNobody;
+        return body(fd);
+    });
 }

@@ -52,7 +52,10 @@ int main(int argc, char **argv) {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::printf("%s\n", kUsage);
-            return 0;
+            host::OutputCheck output(stdout);
+            if (output.flush()) return 0;
+            std::fprintf(stderr, "%s\n", output.error_line().c_str());
+            return 2;
         }
         const Option *option = nullptr;
         for (const Option &o : table)
