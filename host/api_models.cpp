@@ -81,7 +81,7 @@ std::string id_table(const int *ids, int count) {
 ProError mdl_init(const ProWchar *name, ProMdlType type, ProMdl *result) {
     if (auto s = enter("ProMdlInit", [&] { return CallArgs{wstr(name), num(type), out(result)}; })) return *s;
     if (!name || !result) return PRO_TK_BAD_INPUTS;
-    ProMdl found = models().find_folded(utf8_from_wide(name));
+    ProMdl found = models().find(utf8_from_wide(name));
     const Model *model = models().find(found);
     if (!model || model->type != type) return PRO_TK_E_NOT_FOUND;
     *result = found;

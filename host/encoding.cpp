@@ -181,6 +181,26 @@ std::string euc_from_utf8(std::string_view utf8) {
     return convert(Encoding::utf8, Encoding::euc, utf8.data(), utf8.size());
 }
 
+std::optional<std::string> euc_exact_from_utf8(std::string_view utf8) {
+    std::string euc = euc_from_utf8(utf8);
+    if (utf8_from_euc(euc) != utf8) return std::nullopt;
+    return euc;
+}
+
+std::string shown_from_euc(std::string_view euc) {
+    std::string shown = utf8_from_euc(euc);
+    std::string out;
+    out.reserve(shown.size());
+    for (char c : shown) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b < 0x20 && c != '\n' && c != '\t') || b == 0x7F)
+            out += replacement(Encoding::utf8);
+        else
+            out += c;
+    }
+    return out;
+}
+
 std::u16string utf16_from_utf8(std::string_view utf8) {
     return to_u16(convert(Encoding::utf8, Encoding::utf16, utf8.data(), utf8.size()));
 }

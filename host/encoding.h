@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,11 @@ namespace host {
 
 std::string utf8_from_euc(std::string_view euc);
 std::string euc_from_utf8(std::string_view utf8);
+// The EUC-JP form of a text of which every character has one (it reads back
+// as the same text), or nullopt: what the user types is compared as it was
+// typed, so that a character without an EUC-JP form, or bytes that are not
+// UTF-8, never match a "?" of the add-in's names.
+std::optional<std::string> euc_exact_from_utf8(std::string_view utf8);
 std::u16string utf16_from_utf8(std::string_view utf8);
 std::string utf8_from_utf16(std::u16string_view utf16);
 std::u16string utf16_from_euc(std::string_view euc);
@@ -32,6 +38,13 @@ std::string euc_from_utf16(std::u16string_view utf16);
 // U+10FFFF and a cut sequence are not well-formed. *ends_inside, when given:
 // s ends inside a character that is well-formed as far as it goes.
 std::size_t utf8_length(std::string_view s, bool *ends_inside = nullptr);
+
+// The add-in's text (a menu's buttons, a message) as the host prints it:
+// utf8_from_euc, with every control character but the line end (LF) and the
+// tab (which lays out the columns of the add-in's messages), such as ESC or a
+// CR, shown as U+FFFD, as a C1 control is, so that nothing of the text moves
+// the cursor back or starts a terminal's control sequence.
+std::string shown_from_euc(std::string_view euc);
 
 // The same for the add-in's terminated strings; a null pointer gives "".
 std::string utf8_from_euc(const char *euc);

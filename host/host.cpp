@@ -1,7 +1,6 @@
 #include "host.h"
 
 #include "elements.h"
-#include "encoding.h"
 
 namespace host {
 
@@ -60,7 +59,7 @@ void Host::run_events() {
         if (!event) return;
         switch (event->kind) {
         case EventKind::press:
-            if (std::optional<std::string> why = menubar_.press(euc_from_utf8(event->text)))
+            if (std::optional<std::string> why = menubar_.press(event->text))
                 session_.fail(event->where(), *why);
             break;
         case EventKind::quit:

@@ -65,20 +65,25 @@ ProError MenuBar::add_push_button(const std::string &parent, PushButton button,
     return PRO_TK_NO_ERROR;
 }
 
-std::optional<std::string> MenuBar::press(const std::string &name) {
+std::optional<std::string> MenuBar::press(const std::string &typed) {
+    // The typed name as the add-in's bytes, when each of its characters has
+    // an EUC-JP form: a name with one that has none names no button, not
+    // one named "?" for it.
+    const std::optional<std::string> name = euc_exact_from_utf8(typed);
     const PushButton *button = nullptr;
     for (const MenubarMenu &m : menus_)
         for (const PushButton &b : m.buttons)
-            if (!button && b.name == name) button = &b;
-    if (!button) return "no push button '" + shown_input(utf8_from_euc(name)) + "' on the menu bar";
+            if (!button && name && b.name == *name) button = &b;
+    const std::string quoted = "'" + shown_input(typed) + "'";
+    if (!button) return "no push button " + quoted + " on the menu bar";
     const Command *cmd = command(button->command);
-    if (!cmd) return "push button '" + utf8_from_euc(name) + "' has no command";
+    if (!cmd) return "push button " + quoted + " has no command";
     // Copies: the action may add menus and buttons, which moves them.
     uiCmdCmdActFn action = cmd->action;
     uiCmdCmdId id = cmd->id;
     uiCmdAccessState state = cmd->access(0);
     if (state != ACCESS_AVAILABLE)
-        return "push button '" + utf8_from_euc(name) + "' is not available (access state " +
+        return "push button " + quoted + " is not available (access state " +
                std::to_string(state) + ")";
     action(id, nullptr, nullptr);
     return std::nullopt;

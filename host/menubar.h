@@ -2,7 +2,8 @@
 // them.
 //
 // Names (menus, buttons, commands) are the add-in's narrow bytes (EUC-JP) and
-// match byte for byte; labels are kept as UTF-8 for display.
+// match byte for byte; a name the user types matches only when it has an
+// EUC-JP form (encoding.h); labels are kept as UTF-8 for display.
 #pragma once
 
 #include <optional>
@@ -60,11 +61,13 @@ public:
     ProError add_push_button(const std::string &parent, PushButton button,
                              const std::string &neighbor, int add_after);
 
-    // Presses the first push button of the name: asks its command's access
-    // function (mode 0) and runs the action (command id, null, null) only when
-    // it answers ACCESS_AVAILABLE. Answers nullopt when the action ran, else
-    // why not (UTF-8).
-    std::optional<std::string> press(const std::string &name);
+    // Presses the first push button of a name the user typed (UTF-8): its
+    // EUC-JP form, when every character has one, matched byte for byte. Asks
+    // the button's command's access function (mode 0) and runs the action
+    // (command id, null, null) only when it answers ACCESS_AVAILABLE. Answers
+    // nullopt when the action ran, else why not (UTF-8, naming the button as
+    // it was typed).
+    std::optional<std::string> press(const std::string &typed);
 
     const std::vector<MenubarMenu> &menus() const { return menus_; }
     const MenubarMenu *menu(const std::string &name) const;

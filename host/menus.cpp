@@ -115,11 +115,11 @@ ProError ModeMenus::switch_button(const std::string &menu, const std::string &bu
 }
 
 std::string ModeMenus::listing(const ModeMenu &menu) {
-    std::string line = "menu " + utf8_from_euc(menu.name) + ": ";
+    std::string line = "menu " + shown_from_euc(menu.name) + ": ";
     const std::vector<MenuButton> &buttons = menu.buttons();
     for (std::size_t i = 0; i < buttons.size(); i++) {
         if (i) line += " | ";
-        line += utf8_from_euc(buttons[i].name);
+        line += shown_from_euc(buttons[i].name);
         if (!buttons[i].on) line += " (off)";
     }
     return line;
@@ -153,8 +153,11 @@ ProError ModeMenus::process(const std::string &menu, int *value) {
             break;
         }
         // Looked up afresh at each pick: an action may register menus anew.
+        // A typed name with a character that has no EUC-JP form names no
+        // button, not one named "?" for it.
         ModeMenu *m = find(name);
-        MenuButton *b = m ? m->button(euc_from_utf8(event->text)) : nullptr;
+        const std::optional<std::string> picked = euc_exact_from_utf8(event->text);
+        MenuButton *b = m && picked ? m->button(*picked) : nullptr;
         if (!b) {
             session_.fail(event->where(), "menu " + shown_name + " has no button '" +
                                               shown_input(event->text) + "'");

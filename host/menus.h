@@ -2,7 +2,8 @@
 // processed with the user's picks.
 //
 // Menu and button names are the add-in's narrow bytes (EUC-JP) and match byte
-// for byte; a pick event's button (UTF-8) is converted before it is looked up.
+// for byte; a pick event's button (UTF-8) is converted before it is looked up,
+// and one with a character that has no EUC-JP form names no button.
 // Processing is nested: a button action may show and process another menu,
 // and ProMenuDelete closes the innermost menu being processed.
 #pragma once
@@ -102,7 +103,8 @@ public:
     }
 
     // "menu NAME: " and the buttons joined with " | ", each switched-off one
-    // followed by " (off)", in UTF-8.
+    // followed by " (off)", in UTF-8 as the host prints the add-in's text
+    // (shown_from_euc: a control character shows as U+FFFD).
     static std::string listing(const ModeMenu &menu);
 
 private:

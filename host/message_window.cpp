@@ -60,7 +60,7 @@ ProError MessageWindow::display(const std::string &text_dir, const ProWchar *fil
 
     ShownText shown;
     shown.euc = expand_message(*text, args);
-    shown.utf8 = utf8_from_euc(shown.euc);
+    shown.utf8 = shown_from_euc(shown.euc);
     std::string line = shown.utf8;
     if (!line.empty() && line.back() == '\n') line.pop_back();
     if (keep_shown_) shown_.push_back(std::move(shown));

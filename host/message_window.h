@@ -20,7 +20,7 @@ class Session;
 
 struct ShownText {
     std::string euc;    // the expanded text as the add-in's bytes
-    std::string utf8;   // the same in UTF-8
+    std::string utf8;   // the same as it is printed (shown_from_euc)
 };
 
 class MessageWindow {

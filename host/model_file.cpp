@@ -188,18 +188,56 @@ std::string key_text(const char *key, const char *part = nullptr, int row = -1) 
     return text;
 }
 
+// Whether a name (UTF-8, as the parser hands it) holds a control character:
+// a byte below 0x20, 0x7F, or a C1 control (U+0080-U+009F, 0xC2 and a byte
+// 0x80-0x9F), on which a terminal acts as it does on ESC.
+bool holds_control(const std::string &name) {
+    for (std::size_t i = 0; i < name.size(); i++) {
+        const auto b = static_cast<unsigned char>(name[i]);
+        if (b < 0x20 || b == 0x7F) return true;
+        if (b == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) < 0xA0)
+            return true;
+    }
+    return false;
+}
+
 // A name of the host: not empty, no control character (a NUL would end it
 // early in the host's buffers, a line break would split the lines that show
 // it), at most 31 characters as the host's 32-character wide name buffer
 // holds them (UTF-16 units).
 void check_name(const Place &place, const std::string &name) {
     if (name.empty()) invalid(place, "\"name\" must not be empty");
-    auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
-    if (std::any_of(name.begin(), name.end(), control))
+    if (holds_control(name))
         invalid(place, "\"name\" " + in_quotes(name) + " holds a control character");
     if (utf16_from_utf8(name).size() > kMaxNameLength)
         invalid(place, "\"name\" " + in_quotes(name) + " is longer than " +
                            std::to_string(kMaxNameLength) + " characters");
+}
+
+// The characters that a "select" path gives a meaning of its own, so that a
+// model whose name holds one could never be named by it.
+struct PathCharacter {
+    char c;
+    const char *meaning;
+};
+constexpr PathCharacter kPathCharacters[] = {
+    {'/', "parts the steps of a component path"},
+    {'#', "comes before a component's id in a component path"},
+};
+
+// A model's name is also a step of the component paths that select it: on
+// top of a name's rules, none of the path's own characters, and no blank at
+// either end, which a script's line loses.
+void check_model_name(const Place &place, const std::string &name) {
+    check_name(place, name);
+    for (const PathCharacter &p : kPathCharacters)
+        if (name.find(p.c) != std::string::npos)
+            invalid(place, "\"name\" " + in_quotes(name) + " holds '" + std::string(1, p.c) +
+                               "', which " + p.meaning + ": no select could name the model");
+    if (name.front() == ' ' || name.back() == ' ')
+        invalid(place, "\"name\" " + in_quotes(name) +
+                           " starts or ends with a blank, which a select drops: "
+                           "no select could name the model");
 }
 
 std::string string_value(const json &object, const Place &place, const char *key) {
@@ -490,7 +528,7 @@ void model_value(const json &m, std::size_t index,
     if (name == m.end() || !name->is_string() || name->get<std::string>().empty())
         invalid(at, "\"name\" must be a non-empty string");
     entry.name = name->get<std::string>();
-    check_name(at, entry.name);
+    check_model_name(at, entry.name);
     auto type = m.find("type");
     if (type == m.end() || !type->is_string() || !model_type_from_text(type->get<std::string>()))
         invalid(at, "\"type\" must be \"assembly\" or \"part\"");
@@ -521,7 +559,17 @@ public:
     // The models' records, by index in "models".
     std::vector<ModelEntry> models;
 
-    bool see(int depth, json::parse_event_t event, json &parsed) {
+    // The parser's callback: each event, with the bytes read when it came;
+    // false drops what was parsed from the document. The keys are checked
+    // before the event is read, as the reading counts on each key coming once
+    // in an object: a key given twice throws DuplicateKey.
+    bool see(int depth, json::parse_event_t event, json &parsed, std::size_t read) {
+        keys_.see(depth, event, parsed, read);
+        return read_event(depth, event, parsed);
+    }
+
+private:
+    bool read_event(int depth, json::parse_event_t event, json &parsed) {
         using E = json::parse_event_t;
         switch (depth) {
         case 0:
@@ -529,8 +577,8 @@ public:
             break;
         case 1:
             if (event == E::key && root_object_) root_key_ = parsed.get<std::string>();
-            // A key comes once in an object (KeysSeen), so there is one
-            // "models" list and one "features" list a model.
+            // A key comes once in an object (see() checks it first), so
+            // there is one "models" list and one "features" list a model.
             if (event == E::array_start && root_object_ && root_key_ == "models") in_models_ = true;
             if (event == E::array_end) in_models_ = false;
             break;
@@ -575,7 +623,6 @@ public:
         return true;
     }
 
-private:
     void fail(const Place &place, const std::string &what) {
         ModelEntry &m = models.back();
         if (!m.error) m.error = place.text() + ": " + what;
@@ -622,6 +669,7 @@ private:
     bool in_features_ = false;
     std::size_t next_index_ = 0;
     std::unordered_map<std::string, std::string> folded_;   // folded name: the model's name
+    KeysSeen keys_;
 };
 
 FileSpec file_value(const json &doc, ModelReader &reader) {
@@ -710,14 +758,13 @@ bool ModelStore::load_text(const std::string &text, const std::string &name, std
                     std::to_string(nul->column));
     json doc;
     ModelReader reader;
-    KeysSeen keys;
     const char *read = text.data();
     try {
         doc = json::parse(TrackedText(text.data(), &read),
                           TrackedText(text.data() + text.size(), &read),
                           [&](int depth, json::parse_event_t event, json &parsed) {
-                              keys.see(depth, event, parsed, std::size_t(read - text.data()));
-                              return reader.see(depth, event, parsed);
+                              return reader.see(depth, event, parsed,
+                                                std::size_t(read - text.data()));
                           });
     } catch (const DuplicateKey &d) {
         return fail(":" + std::to_string(line_of(text, d.read)) + ": bad JSON: the key " +
@@ -746,12 +793,12 @@ bool ModelStore::load_text(const std::string &text, const std::string &name, std
     for (const ModelEntry &m : file.models) handles.push_back(add(m.name, m.type));
     for (std::size_t i = 0; i < file.models.size(); i++)
         for (FeatureEntry &f : file.models[i].features) {
-            if (f.feature.is_component()) f.feature.model = find_folded(f.model);
+            if (f.feature.is_component()) f.feature.model = find(f.model);
             if (f.feature.constraint)
-                f.feature.constraint->target_owner = find_folded(f.constraint_owner);
+                f.feature.constraint->target_owner = find(f.constraint_owner);
             add_feature(handles[i], std::move(f.feature));
         }
-    if (file.current) set_current(find_folded(*file.current));
+    if (file.current) set_current(find(*file.current));
     return true;
 }
 

@@ -101,7 +101,7 @@ ModelStore::ModelStore() : models_(kModelTag), csys_(kCsysTag) {}
 
 ProMdl ModelStore::add(const std::string &name, ProMdlType type) {
     if (name.empty()) throw std::invalid_argument("a model needs a name");
-    if (find_folded(name)) throw std::invalid_argument("model '" + name + "' is already there");
+    if (find(name)) throw std::invalid_argument("model '" + name + "' is already there");
     if (model_type_text(type).empty())
         throw std::invalid_argument("model '" + name + "' has an unknown type");
     auto model = std::make_unique<Model>();
@@ -109,7 +109,6 @@ ProMdl ModelStore::add(const std::string &name, ProMdlType type) {
     model->type = type;
     ProMdl handle = models_.add<ProMdl>(std::move(model));
     order_.push_back(handle);
-    by_name_.emplace(name, handle);
     by_folded_name_.emplace(fold_name(name), handle);
     return handle;
 }
@@ -178,11 +177,6 @@ bool ModelStore::remove_last_feature(ProMdl handle) {
 Model *ModelStore::find(ProMdl handle) const { return handle ? models_.find(handle) : nullptr; }
 
 ProMdl ModelStore::find(const std::string &name) const {
-    auto it = by_name_.find(name);
-    return it == by_name_.end() ? nullptr : it->second;
-}
-
-ProMdl ModelStore::find_folded(const std::string &name) const {
     auto it = by_folded_name_.find(fold_name(name));
     return it == by_folded_name_.end() ? nullptr : it->second;
 }
@@ -206,7 +200,6 @@ void ModelStore::clear() {
     models_.clear();
     csys_.clear();
     order_.clear();
-    by_name_.clear();
     by_folded_name_.clear();
     current_ = nullptr;
 }

@@ -11,8 +11,8 @@
 // feature (type 1000) places another model with its placement transform; it
 // is packaged until it carries constraints.
 //
-// Lookups do not scan: features by id, models by name (exact, and folded for
-// ProMdlInit) and coordinate-system handles go through hash maps or handle
+// Lookups do not scan: features by id, models by name (folded, without regard
+// to case) and coordinate-system handles go through hash maps or handle
 // tables, so a model of 100,000 features is an ordinary case.
 #pragma once
 
@@ -153,11 +153,9 @@ public:
 
     // The model of a handle, or null for an unknown or null one.
     Model *find(ProMdl handle) const;
-    // The handle of the model with the name (exact), or null.
+    // The handle of the model with the name, compared without regard to case
+    // (fold_name) as the host compares model names everywhere, or null.
     ProMdl find(const std::string &name) const;
-    // The handle of the model with the name compared without regard to case,
-    // or null.
-    ProMdl find_folded(const std::string &name) const;
     // Handles in the order the models were added.
     const std::vector<ProMdl> &all() const { return order_; }
 
@@ -165,7 +163,8 @@ public:
     const CsysRef *find_csys(ProCsys csys) const;
 
     ProMdl current() const { return current_; }
-    // Makes a model current (null: none); an unknown handle or name throws.
+    // Makes a model current (null: none); an unknown handle or name (found as
+    // find does) throws.
     void set_current(ProMdl handle);
     void set_current(const std::string &name);
 
@@ -203,7 +202,6 @@ private:
     HandleTable<Model> models_;
     HandleTable<CsysRef> csys_;
     std::vector<ProMdl> order_;
-    std::unordered_map<std::string, ProMdl> by_name_;
     std::unordered_map<std::string, ProMdl> by_folded_name_;
     ProMdl current_ = nullptr;
 };

@@ -34,12 +34,15 @@ std::string shown_bytes(std::string_view bytes, std::size_t max, bool escapes_wr
         if (chars == max) return shown + "...";
         std::size_t n = utf8_length(bytes);
         unsigned char b0 = static_cast<unsigned char>(bytes[0]);
+        const bool c1_control =
+            n == 2 && b0 == 0xC2 && static_cast<unsigned char>(bytes[1]) < 0xA0;
         if (escapes_written && starts_with_escape(bytes)) {
             n = 4;
             shown.append(bytes.substr(0, n));
-        } else if (bytes.substr(0, 3) == kByteOrderMark) {
-            // Shows as nothing: written out, so that the reader sees it.
-            for (char b : kByteOrderMark) shown += hex_escape(static_cast<unsigned char>(b));
+        } else if (bytes.substr(0, 3) == kByteOrderMark || c1_control) {
+            // A byte-order mark shows as nothing, and a terminal acts on a C1
+            // control (U+0080-U+009F): written out, so that the reader sees it.
+            for (char b : bytes.substr(0, n)) shown += hex_escape(static_cast<unsigned char>(b));
         } else if (n == 0 || b0 < 0x20 || b0 == 0x7F) {
             shown += hex_escape(b0);
             n = 1;

@@ -23,13 +23,14 @@ constexpr std::size_t kShownFileMax = 400;
 constexpr std::size_t kErrorLineMax = 1000;
 
 // The bytes with every byte that does not belong to a well-formed UTF-8
-// character, every control character (below 0x20, and 0x7F), and the three
-// bytes of a byte-order mark (U+FEFF, which shows as nothing), written as
-// \xNN (upper-case hex); the rest is kept.
+// character, every control character (below 0x20, 0x7F, and the two bytes of
+// a C1 control, U+0080-U+009F), and the three bytes of a byte-order mark
+// (U+FEFF, which shows as nothing), written as \xNN (upper-case hex); the
+// rest is kept.
 std::string escape_bytes(std::string_view bytes);
 
 // The same cut to at most max characters of the input (a \xNN counts as one,
-// and so does a byte-order mark), with "..." after a cut.
+// and so does a byte-order mark or a C1 control), with "..." after a cut.
 std::string shown_input(std::string_view bytes, std::size_t max = kShownInputMax);
 
 // A file's name as an error line starts with it ("NAME: what",

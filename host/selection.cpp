@@ -131,7 +131,7 @@ std::optional<Selection> selection_of_pick(const ModelStore &models, ProMdl curr
     const Model *at = top;
     ProMdl at_handle = current;
     for (const PickStep &step : *steps) {
-        ProMdl placed = models.find_folded(step.model_name);
+        ProMdl placed = models.find(step.model_name);
         const std::string named = shown_input(step.model_name) +
                                   (step.feature_id ? "#" + std::to_string(*step.feature_id) : "");
         const Feature *component = nullptr;

@@ -135,3 +135,15 @@ write("model_file", "nul-after-the-document",
       b'{"models": [{"name": "A", "type": "part"}]}\x00{"models": 7')
 write("model_file", "nul-in-name", b'{"models": [{"name": "A\\u0000B", "type": "part"}]}')
 write("model_file", "lone-surrogate-escape", b'{"models": [{"name": "A\\ud800", "type": "part"}]}')
+# Names no select could reach (path separators, blanks at the ends, a C1
+# control), beside ones that load (a blank inside, U+00A0).
+write("model_file", "unreachable-names", json.dumps({"models": [
+    {"name": "SUB/X", "type": "part"}, {"name": "SUB#1", "type": "part"},
+    {"name": " SUB", "type": "part"}, {"name": "SUB ", "type": "part"}]}).encode())
+write("model_file", "c1-in-name", json.dumps({"models": [
+    {"name": "A\u009b", "type": "part"}]}, ensure_ascii=False).encode())
+write("model_file", "names-beside-unreachable-ones", json.dumps({"current": "A B", "models": [
+    {"name": "A B", "type": "assembly", "features": [
+        {"id": 1, "type": "component", "model": "C\u00a0D"},
+        {"id": 2, "type": "csys", "name": " CS/1#2 "}]},
+    {"name": "C\u00a0D", "type": "part"}]}, ensure_ascii=False).encode())

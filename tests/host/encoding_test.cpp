@@ -1,6 +1,7 @@
 // Conversions between the add-in's EUC-JP, its UTF-16 and the host's UTF-8.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "encoding.h"
@@ -72,6 +73,60 @@ TEST(Encoding, bad_input_becomes_one_replacement_per_bad_character) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.got, c.want);
+    }
+}
+
+// What the user types matches the add-in's names only as it was typed: a
+// text with a character that has no EUC-JP form has no exact form, so that it
+// never meets a name of "?" for that character.
+TEST(Encoding, an_exact_euc_jp_form_is_there_only_for_a_text_that_reads_back_the_same) {
+    struct Case {
+        const char *what;
+        std::string utf8;
+        std::optional<std::string> euc;
+    };
+    const Case cases[] = {
+        {"ASCII", "QUIT", std::string("QUIT")},
+        {"a question mark as it is", "?", std::string("?")},
+        {"kanji", "拘束配置.", std::string("\xB9\xB4\xC2\xAB\xC7\xDB\xC3\xD6.")},
+        {"half-width kana", "ｱ", std::string("\x8E\xB1")},
+        {"the empty text", "", std::string()},
+        {"hangul, which EUC-JP has not", "한", std::nullopt},
+        {"one character without a form among others", "拘束한", std::nullopt},
+        {"a character outside the basic plane", "a😀b", std::nullopt},
+        {"the yen sign, whose look-alike is ASCII", "¥", std::nullopt},
+        {"a C1 control", "a\u0085", std::nullopt},
+        {"the replacement character", kReplacementUtf8, std::nullopt},
+        {"bytes that are not UTF-8", "\xFF\xFEX", std::nullopt},
+        {"a cut character", "拘\xE6\x9D", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(host::euc_exact_from_utf8(c.utf8), c.euc);
+    }
+}
+
+// The add-in's text as the host prints it: no control character but the
+// line end and the tab (the add-in lays out a matrix's columns with it)
+// reaches a terminal; each shows as U+FFFD, as a C1 control does.
+TEST(Encoding, the_add_ins_text_is_shown_without_control_characters_but_the_line_end) {
+    const std::string r = kReplacementUtf8;
+    struct Case {
+        const char *what;
+        std::string euc;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"plain text", "\xB9\xB4\xC2\xAB 1", "拘束 1"},
+        {"ESC of a colour sequence", "a\x1B[31mb", "a" + r + "[31mb"},
+        {"a carriage return", "over\rwrite", "over" + r + "write"},
+        {"DEL, the first control and a vertical tab", std::string("\x7F\x01\v", 3), r + r + r},
+        {"a C1 control byte", "a\x9B" "1m", "a" + r + "1m"},
+        {"the line end and tabs, kept", "first\t1\nsecond\t2\n", "first\t1\nsecond\t2\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(host::shown_from_euc(c.euc), c.shown);
     }
 }
 

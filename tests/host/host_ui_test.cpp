@@ -185,6 +185,44 @@ TEST_F(MenuBarTest, pressing_an_unknown_button_is_an_error_of_the_session) {
     EXPECT_FALSE(host_.session().events().empty_queue());
 }
 
+// A pressed name matches a push button only as it was typed: a character
+// without an EUC-JP form makes it the name of no button (not of one named "?",
+// which the conversion makes of it), and the error names it as typed.
+TEST_F(MenuBarTest, a_press_matches_only_the_button_of_the_name_as_typed) {
+    uiCmdCmdId id = 0;
+    ASSERT_EQ(add_command("cmd", test_action, &id), PRO_TK_NO_ERROR);
+    for (const std::string &name : {std::string("?"), host::euc_from_utf8("配置"),
+                                    std::string("\x85")})   // a C1 byte: shows as U+FFFD
+        ASSERT_EQ(add_button("Tools", name.c_str(), "", 1, id), PRO_TK_NO_ERROR);
+    struct Case {
+        const char *typed;
+        bool runs;
+        const char *shown;   // in the error line
+    };
+    const Case cases[] = {
+        {"?", true, ""},
+        {"配置", true, ""},
+        {"한", false, "한"},
+        {"配置한", false, "配置한"},
+        {"\uFFFD", false, "\uFFFD"},
+        {"\xFF", false, "\\xFF"},
+        {"\xC2\x85", false, "\\xC2\\x85"},
+    };
+    int line = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        actions_run.clear();
+        host_.session().restart();
+        host_.queue({std::string("press ") + c.typed});
+        line++;
+        host_.run_events();
+        EXPECT_EQ(actions_run.size(), c.runs ? 1u : 0u);
+        EXPECT_EQ(host_.session_error().value_or(""),
+                  c.runs ? "" : "events:" + std::to_string(line) + ": no push button '" +
+                                    c.shown + "' on the menu bar");
+    }
+}
+
 // ---- mode menus -------------------------------------------------------------
 
 // A button action of a test: app data points at one of these.
@@ -377,6 +415,71 @@ TEST_F(ModeMenuTest, prints_the_menu_and_runs_picks_until_a_close_without_status
     EXPECT_FALSE(host_.session_error());
     EXPECT_FALSE(host_.session().events().empty_queue());   // "press after" is left
     EXPECT_FALSE(host_.menus().menu("outer")->shown);
+}
+
+// A pick matches a button only as it was typed, as a press does.
+TEST_F(ModeMenuTest, a_pick_matches_only_the_button_of_the_name_as_typed) {
+    const std::vector<std::string> buttons = {"?", host::euc_from_utf8("配置"), "\x85"};
+    std::string file = "q\n";
+    for (const std::string &b : buttons) file += b + "\n";
+    dir_.write("q.mnu", file);
+    int id = 0;
+    ASSERT_EQ(register_menu("q", "q.mnu", &id), PRO_TK_NO_ERROR);
+    std::vector<int> picked;
+    Action pick{[&](int which) {
+        picked.push_back(which);
+        EXPECT_EQ(menu_delete(), PRO_TK_NO_ERROR);
+    }};
+    for (std::size_t i = 0; i < buttons.size(); i++)
+        ASSERT_EQ(bind("q", buttons[i].c_str(), &pick, int(i)), PRO_TK_NO_ERROR);
+    struct Case {
+        const char *typed;
+        int button;          // the one picked; -1: none
+        const char *shown;   // in the error line
+    };
+    const Case cases[] = {
+        {"?", 0, ""},
+        {"配置", 1, ""},
+        {"한", -1, "한"},
+        {"?한", -1, "?한"},
+        {"\uFFFD", -1, "\uFFFD"},
+        {"\xFF", -1, "\\xFF"},
+    };
+    int line = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        picked.clear();
+        host_.session().restart();
+        ASSERT_EQ(create("q"), PRO_TK_NO_ERROR);
+        host_.queue({std::string("pick ") + c.typed});
+        line++;
+        int value = 0;
+        EXPECT_EQ(process("q", &value), c.button < 0 ? PRO_TK_USER_ABORT : PRO_TK_NO_ERROR);
+        EXPECT_EQ(picked, c.button < 0 ? std::vector<int>{} : std::vector<int>{c.button});
+        EXPECT_EQ(host_.session_error().value_or(""),
+                  c.button >= 0 ? "" : "events:" + std::to_string(line) +
+                                           ": menu q has no button '" + c.shown + "'");
+    }
+}
+
+// A control character of a menu file's line (a CR that ends no line, ESC,
+// DEL) is the button's byte, matched as it is, and printed as U+FFFD, as a C1
+// byte is, so that the menu's line moves no cursor back nor colours the
+// terminal; a tab is kept.
+TEST_F(ModeMenuTest, the_menu_line_shows_control_characters_as_replacement_characters) {
+    dir_.write("c.mnu", "c\n\x1B[31mRed\nover\rwrite\ntab\tbed\n\x85\x7F\ncrlf\r\n");
+    int id = 0;
+    ASSERT_EQ(register_menu("c", "c.mnu", &id), PRO_TK_NO_ERROR);
+    ASSERT_EQ(bind("c", "over\rwrite", &back_), PRO_TK_NO_ERROR);
+    ASSERT_EQ(create("c"), PRO_TK_NO_ERROR);
+    host_.queue({"pick over\rwrite"});
+    int value = 0;
+    EXPECT_EQ(process("c", &value), PRO_TK_NO_ERROR);
+    EXPECT_FALSE(host_.session_error());
+    const std::string r = "\uFFFD";
+    EXPECT_EQ(host_.menus().printed(),
+              std::vector<std::string>{"menu c: c | " + r + "[31mRed | over" + r +
+                                       "write | tab\tbed | " + r + r + " | crlf"});
 }
 
 TEST_F(ModeMenuTest, hold_keeps_the_menu_open_and_a_close_with_status_writes_it) {
@@ -610,6 +713,20 @@ TEST_F(MessageWindowTest, bytes_that_are_no_euc_jp_character_show_as_replacement
     ASSERT_EQ(display(u"utf8.txt", "str", "a\x9B" "1m\x85" "b"), PRO_TK_NO_ERROR);
     ASSERT_EQ(host_.messages().shown().size(), 1u);
     EXPECT_EQ(host_.messages().shown()[0].utf8, "\uFFFD\uFFFD\uFFFD a\uFFFD" "1m\uFFFD" "b");
+}
+
+// The same for a control character of a message file's text or of what it
+// is expanded with: the add-in's bytes are kept, the printed line holds
+// U+FFFD for each but a tab.
+TEST_F(MessageWindowTest, control_characters_of_a_message_show_as_replacement_characters) {
+    dir_.write("ctl.txt", "str\n\x1B[2J%0s\r!\n#\n#\n");
+    ASSERT_EQ(display(u"ctl.txt", "str", "a\tb\x1B"), PRO_TK_NO_ERROR);
+    ASSERT_EQ(host_.messages().shown().size(), 1u);
+    EXPECT_EQ(host_.messages().shown()[0].euc, "\x1B[2Ja\tb\x1B\r!");
+    const std::string r = "\uFFFD";
+    EXPECT_EQ(host_.messages().shown()[0].utf8, r + "[2Ja\tb" + r + r + "!");
+    EXPECT_EQ(host_.session().printed(),
+              std::vector<std::string>{"message: " + r + "[2Ja\tb" + r + r + "!"});
 }
 
 TEST_F(MessageWindowTest, string_read_cuts_the_typed_text_to_max_and_writes_no_further) {

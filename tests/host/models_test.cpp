@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,54 @@ TEST_F(ModelFileTest, every_name_of_a_model_finds_it_without_regard_to_case) {
     EXPECT_EQ(dump.find("bracket"), std::string::npos) << dump;
 }
 
+// The store has one lookup by name, the host's: without regard to case.
+TEST_F(ModelFileTest, the_store_finds_and_makes_current_a_model_by_its_name_in_any_case) {
+    store_.load_default();
+    const ProMdl bolt = store_.find("BOLT");
+    ASSERT_NE(bolt, nullptr);
+    EXPECT_EQ(store_.find(bolt)->name, "BOLT");
+    for (const char *name : {"bolt", "Bolt", "bOlT"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(store_.find(name), bolt);
+        store_.set_current("top");
+        store_.set_current(name);
+        EXPECT_EQ(store_.current(), bolt);
+    }
+    for (const char *name : {"BOLTS", "BOL", "", "B0LT"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(store_.find(name), nullptr);
+        EXPECT_THROW(store_.set_current(std::string(name)), std::invalid_argument);
+        EXPECT_EQ(store_.current(), bolt);
+    }
+}
+
+// What no select can reach is a model's name only: a feature is named by
+// what is typed at a prompt, as it is. Next to what is refused, what is not:
+// a blank inside a name, U+00A0 (the first character after the C1 controls).
+TEST_F(ModelFileTest, names_next_to_the_refused_ones_load) {
+    const struct {
+        const char *model;
+        const char *feature;
+    } cases[] = {
+        {"SUB X", "CS/1"},
+        {"A\u00A0B", "CS#1"},
+        {"\u00BFSUB", " CS1 "},
+        {"\u7F6E", "CS\u00A0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.model);
+        const std::string text = std::string(R"({"current": ")") + c.model +
+                                 R"(", "models": [{"name": ")" + c.model +
+                                 R"(", "type": "part", "features": [{"id": 1, "type": "csys", "name": ")" +
+                                 c.feature + R"("}]}]})";
+        std::string error;
+        ASSERT_TRUE(store_.load_text(text, "m", &error)) << error;
+        const host::Model &m = *store_.find(store_.current());
+        EXPECT_EQ(m.name, c.model);
+        EXPECT_EQ(m.features()[0].name, c.feature);
+    }
+}
+
 TEST_F(ModelFileTest, only_the_features_list_of_a_model_holds_its_features) {
     // Objects under other keys are no features.
     std::string error;
@@ -409,6 +458,38 @@ INSTANTIATE_TEST_SUITE_P(
         WrongFile{"a_delete_in_a_model_name",
                   model_with("", R"(, {"name": "A\u007F", "type": "part"})"),
                   ": models[2]: \"name\" 'A\\x7F' holds a control character"},
+        // A C1 control is one as well: a terminal acts on U+009B as on ESC [.
+        WrongFile{"a_c1_control_in_a_model_name",
+                  model_with("", R"(, {"name": "A\u009B31m", "type": "part"})"),
+                  ": models[2]: \"name\" 'A\\xC2\\x9B31m' holds a control character"},
+        WrongFile{"the_first_c1_control_in_a_feature_name",
+                  model_with(R"({"id": 11, "type": "csys", "name": "CS\u0080"})"),
+                  ": model 'TOP', feature 11: \"name\" 'CS\\xC2\\x80' holds a control character"},
+        WrongFile{"the_last_c1_control_in_a_feature_name",
+                  model_with(R"({"id": 11, "type": "csys", "name": "CS\u009F"})"),
+                  ": model 'TOP', feature 11: \"name\" 'CS\\xC2\\x9F' holds a control character"},
+        // A select names a model by a step of a component path: "/" parts the
+        // steps, "#" starts a component's id, and the line's blanks are lost.
+        WrongFile{"a_slash_in_a_model_name",
+                  model_with("", R"(, {"name": "SUB/X", "type": "part"})"),
+                  ": models[2]: \"name\" 'SUB/X' holds '/', which parts the steps of a "
+                  "component path: no select could name the model"},
+        WrongFile{"a_hash_in_a_model_name",
+                  model_with("", R"(, {"name": "SUB#1", "type": "assembly"})"),
+                  ": models[2]: \"name\" 'SUB#1' holds '#', which comes before a component's id "
+                  "in a component path: no select could name the model"},
+        WrongFile{"a_blank_before_a_model_name",
+                  model_with("", R"(, {"name": " SUB", "type": "part"})"),
+                  ": models[2]: \"name\" ' SUB' starts or ends with a blank, which a select "
+                  "drops: no select could name the model"},
+        WrongFile{"a_blank_after_a_model_name",
+                  R"({"models": [{"name": "SUB ", "type": "part"}]})",
+                  ": models[0]: \"name\" 'SUB ' starts or ends with a blank, which a select "
+                  "drops: no select could name the model"},
+        WrongFile{"a_model_name_of_one_blank",
+                  R"({"models": [{"name": " ", "type": "part"}]})",
+                  ": models[0]: \"name\" ' ' starts or ends with a blank, which a select "
+                  "drops: no select could name the model"},
         WrongFile{"a_number_beyond_the_double_range",
                   "{\"models\": [\n  {\"name\": \"P\", \"type\": \"part\", \"features\": [\n"
                   "    {\"id\": 1, \"type\": \"csys\", \"name\": \"CS0\", \"frame\": {\"translate\": [1e400, 0, 0]}}]}]}",

@@ -24,6 +24,9 @@ TEST(ShownInput, keeps_utf8_and_writes_other_bytes_and_controls_as_hex) {
         {"\xa4\xa2", "\\xA4\\xA2"},               // EUC-JP bytes
         {"😀", "😀"},
         {"\xEF\xBB\xBFpress", "\\xEF\\xBB\\xBFpress"},   // a byte-order mark
+        // C1 controls (U+0080-U+009F) are controls too; U+00A0 is not.
+        {"a\u0080b\u009B" "1m", "a\\xC2\\x80b\\xC2\\x9B" "1m"},
+        {"\u009F\u00A0\u00BF", "\\xC2\\x9F\u00A0\u00BF"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.shown);
@@ -46,6 +49,10 @@ TEST(ShownInput, shows_at_most_200_characters_counting_each_character_once) {
     std::string marks;
     for (int i = 0; i < 201; i++) marks += "\xEF\xBB\xBF";
     EXPECT_EQ(host::shown_input(marks).size(), 200 * 12 + 3);
+    // So is a C1 control.
+    std::string controls;
+    for (int i = 0; i < 201; i++) controls += "\u0085";
+    EXPECT_EQ(host::shown_input(controls).size(), 200 * 8 + 3);
 }
 
 TEST(ErrorLine, is_escaped_and_cut_whole_however_its_inputs_were_quoted) {

@@ -183,6 +183,39 @@ TEST_F(Session, text_files_with_bytes_that_are_no_euc_jp_print_replacement_chara
     EXPECT_EQ(lines[3], "message: " + shown + "パッケージ状態の構成部品を選択してください.");
 }
 
+// The same files with control characters other than the line end: ESC
+// starting a colour sequence, a CR that ends no line (CR LF still ends one),
+// a backspace. None reaches the standard output: each shows as U+FFFD, as a
+// C1 byte does; a tab, which lays out the add-in's own messages, is kept.
+TEST_F(Session, text_files_with_control_characters_print_replacement_characters) {
+    const std::string addin = dir_.path("addin");
+    fs::copy(DEMO_ADDIN_DIR, addin, fs::copy_options::recursive);
+    const std::string texts = addin + "/text/japanese/";
+    const std::string bad = "\x1B[31mred\rover\bx\ty";
+    const std::string shown = "\uFFFD[31mred\uFFFDover\uFFFDx\ty";
+    std::string menu = host::read_file(texts + "menus/demo.mnu").value_or("");
+    dir_.write("addin/text/japanese/menus/demo.mnu", menu + bad + "\r\n");
+    std::string messages = host::read_file(texts + "demo_msg.txt").value_or("");
+    const std::string str = "\nstr\n%0s\n";
+    const std::size_t at = messages.find(str);
+    ASSERT_NE(at, std::string::npos);
+    messages.replace(at, str.size(), "\nstr\n" + bad + "%0s\n");
+    dir_.write("addin/text/japanese/demo_msg.txt", messages);
+
+    host::ProgramOptions o = options();
+    o.addin_dir = addin;
+    o.script_file = dir_.write("s.txt", "press demo\npick 拘束配置.\nquit\n");
+    HostsimRun r = run(o);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    for (char c : r.out)
+        ASSERT_TRUE(c == '\n' || c == '\t' || (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F))
+            << "a control character " << int(c) << " in " << r.out;
+    const std::vector<std::string> lines = r.out_lines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[1], std::string(kDemoMenu) + " | " + shown);
+    EXPECT_EQ(lines[3], "message: " + shown + "パッケージ状態の構成部品を選択してください.");
+}
+
 // A session that fails: one error line naming the file (and line), exit 2,
 // nothing dumped; an add-in that was loaded is unloaded normally.
 struct FailingRun {
@@ -258,6 +291,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "SCRIPT:1: no push button 'other' on the menu bar", true, true},
         FailingRun{"bytes_that_are_not_utf8_in_a_pick", nullptr, "press demo\npick \xff\xfeX\n",
                    "SCRIPT:2: menu demo has no button '\\xFF\\xFEX'", true, true},
+        // A character without an EUC-JP form names no button, and the line
+        // names it as typed.
+        FailingRun{"a_press_of_a_name_without_an_euc_jp_form", nullptr, "press 한\n",
+                   "SCRIPT:1: no push button '한' on the menu bar", true, true},
+        FailingRun{"a_pick_of_a_name_without_an_euc_jp_form", nullptr, "press demo\npick 拘束配置한\n",
+                   "SCRIPT:2: menu demo has no button '拘束配置한'", true, true},
+        // A model no select could name is refused before the add-in is loaded.
+        FailingRun{"a_model_file_with_a_model_no_select_can_name",
+                   R"({"models": [{"name": "TOP", "type": "assembly"}, {"name": "SUB/X", "type": "part"}]})",
+                   "press demo\n",
+                   "MODEL: models[1]: \"name\" 'SUB/X' holds '/', which parts the steps of a "
+                   "component path: no select could name the model",
+                   true, false},
         FailingRun{"a_long_pick_shown_cut", nullptr,
                    "press demo\npick " + std::string(300, 'x') + "\n",
                    "SCRIPT:2: menu demo has no button '" + std::string(200, 'x') + "...'", true, true},
