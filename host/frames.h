@@ -26,6 +26,10 @@ Matrix rigid_inverse(const Matrix &m);
 // by (x, y, z).
 Matrix frame_from_offsets(double rx, double ry, double rz, double x, double y, double z);
 
+// True when all sixteen entries are finite numbers (no inf, no nan). The host
+// refuses to make or keep a frame or placement that is not.
+bool is_finite(const Matrix &m);
+
 // True when the rotation block is orthonormal with determinant +1 and column 3
 // is (0, 0, 0, 1), each entry within tolerance.
 bool is_rigid(const Matrix &m, double tolerance = 1e-9);
@@ -36,7 +40,15 @@ Matrix from_promatrix(const ProMatrix in);
 
 // How far b lies from a: the distance between their origins and the angle in
 // degrees of the rotation that turns a's axes onto b's.
+//
+// For finite frames the distance is computed without an overflow on the way
+// (a difference of two finite coordinates can itself pass the largest
+// double); it is inf only when the distance itself does, up to 2 * sqrt(3)
+// times the largest double. quarter_distance is a quarter of it, finite for
+// any two finite frames. The angle is a number from 0 to 180 for any two
+// finite frames, rigid or not.
 double moved_distance(const Matrix &a, const Matrix &b);
+double quarter_distance(const Matrix &a, const Matrix &b);
 double turned_degrees(const Matrix &a, const Matrix &b);
 
 }  // namespace host
