@@ -10,7 +10,10 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-double radians(double degrees) { return degrees * kPi / 180.0; }
+// An angle of any finite size in radians: taken within a full turn first
+// (exactly, and as it is below 360 in size), so that its product with pi
+// cannot overflow and no cosine or sine of it is nan.
+double radians(double degrees) { return std::fmod(degrees, 360.0) * kPi / 180.0; }
 
 }  // namespace
 

@@ -23,7 +23,7 @@ Matrix rigid_inverse(const Matrix &m);
 
 // The frame turned about the fixed axes X, then Y, then Z by rx, ry, rz degrees
 // (right-handed; for row vectors the rotation block is Rx * Ry * Rz) and moved
-// by (x, y, z).
+// by (x, y, z). Finite offsets of any size make a finite frame.
 Matrix frame_from_offsets(double rx, double ry, double rz, double x, double y, double z);
 
 // True when all sixteen entries are finite numbers (no inf, no nan). The host

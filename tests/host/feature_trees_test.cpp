@@ -704,6 +704,8 @@ TEST_F(FarFrames, a_csys_whose_frame_would_not_be_finite_is_bad_input_and_adds_n
          true, {0, 0, 0, 0, 0, 0}, PRO_TK_BAD_INPUTS},
         {"a far offset from a near reference", [](FarFrames &) {}, false,
          {10, 20, 30, kFar, -kFar, kFar}, PRO_TK_NO_ERROR},
+        {"angles of any size", [](FarFrames &) {}, false, {kFar, -kFar, 3600030, 0, 0, 0},
+         PRO_TK_NO_ERROR},
         {"a far reference through a component that brings it back",
          [](FarFrames &f) {
              f.feature(f.layout_, 2).frame = moved_x(kFar);

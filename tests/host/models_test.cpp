@@ -1,6 +1,7 @@
 // Models: the model file, the dump, and the model functions of the add-in.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -207,6 +208,36 @@ TEST_F(ModelFileTest, reads_frames_by_rotation_and_translation_and_components_of
     EXPECT_TRUE(p.feature(2)->is_csys());
     EXPECT_NE(p.feature(2)->csys, nullptr);
     EXPECT_EQ(p.csys_named("CS9"), p.feature(2));
+}
+
+// A turn of any finite size is a turn within a full circle: its frame is
+// finite and rigid, and one whole turn more or less changes it by rounding
+// only, however many turns it is.
+TEST_F(ModelFileTest, a_turn_of_any_size_reads_as_a_rigid_frame) {
+    struct Case {
+        const char *rotate;
+        std::array<double, 3> within;   // the same turn within a full circle
+    };
+    const Case cases[] = {
+        {"[390, -330, 750]", {30, 30, 30}},
+        {"[3600030, 0, -3599970]", {30, 0, 30}},
+        {"[1e308, -1e308, 1.7976931348623157e308]", {std::fmod(1e308, 360.0),
+                                                       std::fmod(-1e308, 360.0),
+                                                       std::fmod(1.7976931348623157e308, 360.0)}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rotate);
+        const std::string text = std::string(R"({"models": [{"name": "P", "type": "part", "features": [
+            {"id": 1, "type": "csys", "name": "CS0", "frame": {"rotate": )") + c.rotate + "}}]}]}";
+        std::string error;
+        ASSERT_TRUE(store_.load_text(text, "m", &error)) << error;
+        const host::Matrix &frame = store_.find(store_.find("P"))->feature(1)->frame;
+        EXPECT_TRUE(host::is_rigid(frame));
+        const host::Matrix within =
+            host::frame_from_offsets(c.within[0], c.within[1], c.within[2], 0, 0, 0);
+        for (int i = 0; i < 4; i++)
+            for (int j = 0; j < 4; j++) EXPECT_NEAR(frame[i][j], within[i][j], 1e-12) << i << j;
+    }
 }
 
 TEST_F(ModelFileTest, names_of_31_characters_are_kept) {
