@@ -10,9 +10,9 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// An angle of any finite size in radians: taken within a full turn first
-// (exactly, and as it is below 360 in size), so that its product with pi
-// cannot overflow and no cosine or sine of it is nan.
+// An angle of any finite size in radians. It is taken within a full turn
+// first (fmod is exact, and leaves an angle below 360 in size as it is), so
+// that its product with pi cannot overflow and no cosine or sine is nan.
 double radians(double degrees) { return std::fmod(degrees, 360.0) * kPi / 180.0; }
 
 }  // namespace
@@ -104,9 +104,9 @@ double moved_distance(const Matrix &a, const Matrix &b) {
     for (int j = 0; j < 3; j++) sum += (b[3][j] - a[3][j]) * (b[3][j] - a[3][j]);
     const double distance = std::sqrt(sum);
     if (std::isfinite(distance)) return distance;
-    // A difference or a square passed the largest double: a quarter of each
-    // coordinate is exact (but in the last bits of the smallest), and their
-    // differences and the hypotenuse of three stay below the largest double.
+    // A difference or a square passed the largest double. A quarter of each
+    // coordinate is exact (but for the subnormal ones), and the differences
+    // of quarters and the hypotenuse of three of them stay below it.
     return 4.0 * quarter_distance(a, b);
 }
 
