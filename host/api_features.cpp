@@ -4,10 +4,11 @@
 //
 // A tree that cannot be read answers PRO_TK_GENERAL_ERROR and changes
 // nothing; an error list, when given, then holds one entry: what is wrong and
-// the element at fault. After success the error list holds no entry; after a
-// refusal of the arguments themselves (PRO_TK_BAD_INPUTS, or
-// PRO_TK_INVALID_HANDLE for a selection or tree that is not live) it is not
-// written. The options are not read beyond their count.
+// the element at fault. A tree whose frame or placement would not be finite
+// answers PRO_TK_BAD_INPUTS and changes nothing. After success the error list
+// holds no entry; after a refusal of the arguments themselves
+// (PRO_TK_BAD_INPUTS, or PRO_TK_INVALID_HANDLE for a selection or tree that
+// is not live) it is not written. The options are not read beyond their count.
 #include <string>
 
 #include "api.h"
@@ -46,6 +47,8 @@ void clear_errors(ProErrorlist *errors) {
 }
 
 ProError refuse_tree(const TreeRefusal &refusal, ProErrorlist *errors) {
+    // A result that is not finite is bad input, and leaves the list as it was.
+    if (refusal.status != PRO_TK_GENERAL_ERROR) return refusal.status;
     if (errors) {
         errors->error_number = 1;
         errors->error_list[0].error = refusal.error;

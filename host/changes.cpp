@@ -31,6 +31,23 @@ std::string new_feature_line(const ModelStore &models, const Model &owner, const
     return "new feature " + label(owner, f, f.name) + " (type " + std::to_string(f.type) + ")";
 }
 
+// How far a component moved, as summary_number shows a number, also when the
+// distance passes the largest double (two finite origins up to 2 * sqrt(3)
+// times it apart): four times its quarter, a whole number then, digit by digit.
+std::string distance_text(const Matrix &a, const Matrix &b) {
+    const double distance = moved_distance(a, b);
+    if (std::isfinite(distance)) return summary_number(distance);
+    std::string digits = summary_number(quarter_distance(a, b));
+    int carry = 0;
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+        const int d = (*it - '0') * 4 + carry;
+        *it = char('0' + d % 10);
+        carry = d / 10;
+    }
+    if (carry) digits.insert(digits.begin(), char('0' + carry));
+    return digits;
+}
+
 }  // namespace
 
 std::string summary_number(double value) {
@@ -103,7 +120,7 @@ std::vector<std::string> change_summary(const ModelSnapshot &before, const Model
                 line += target == "(unknown)" ? "constrained, " : "constrained to " + target + ", ";
             else if (!f.constrained && old.constrained)
                 line += "packaged, ";
-            line += "moved " + summary_number(moved_distance(old.placement, f.placement)) + " (" +
+            line += "moved " + distance_text(old.placement, f.placement) + " (" +
                     summary_number(turned_degrees(old.placement, f.placement)) + "°)";
             lines.push_back(line);
         }

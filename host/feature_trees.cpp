@@ -63,6 +63,11 @@ public:
         if (!fault_) fault_ = TreeRefusal{error, element};
     }
 
+    // A frame or placement that the tree makes but the host does not keep.
+    void refuse_not_finite(ProElemId element) {
+        if (!fault_) fault_ = TreeRefusal{PRO_TK_BAD_INPUTS, element, PRO_TK_BAD_INPUTS};
+    }
+
     // The first child of the id; a missing one is a fault.
     const ElementNode *child(const ElementNode *parent, ProElemId id) {
         if (failed() || !parent) return nullptr;
@@ -206,6 +211,12 @@ CreatedFeature create_csys_feature(ModelStore &models, const SelectionStore &sel
         }
     }
 
+    const Matrix frame = multiply(moved, reference_frame);
+    if (!is_finite(frame)) {
+        read.refuse_not_finite(tree.id);
+        return refused();
+    }
+
     Feature feature;
     feature.id = model->next_feature_id();
     if (feature.id == 0) {   // no id is left for a new feature
@@ -215,7 +226,7 @@ CreatedFeature create_csys_feature(ModelStore &models, const SelectionStore &sel
     feature.type = PRO_FEAT_CSYS;
     feature.name = model->next_csys_name();
     feature.status = PRO_FEAT_ACTIVE;
-    feature.frame = multiply(moved, reference_frame);
+    feature.frame = frame;
     feature.offsets = offsets;
     int id = feature.id;
     models.add_feature(model_handle, std::move(feature));
@@ -277,10 +288,15 @@ std::optional<TreeRefusal> redefine_component(ModelStore &models,
     const Feature &own_csys = *read.csys_of(*own);
     const Feature &target_csys = *read.csys_of(*target);
     // own frame * placement * T(to owner) = target frame * T(target path)
-    component->placement =
+    const Matrix placement =
         multiply(multiply(multiply(rigid_inverse(own_csys.frame), target_csys.frame),
                           target_end->transform),
                  rigid_inverse(owner_end->transform));
+    if (!is_finite(placement)) {
+        read.refuse_not_finite(tree.id);
+        return read.fault();
+    }
+    component->placement = placement;
     component->constrained = true;
     component->constraint =
         CsysConstraint{own_csys.name, target_path.owner, target_path.ids, target_csys.name};

@@ -41,6 +41,12 @@
 // at fault and what is wrong with it: PRO_TK_E_NOT_FOUND for an element that
 // is missing, PRO_TK_INVALID_HANDLE for a selection that is not live,
 // PRO_TK_BAD_INPUTS for a value of the wrong type or one that does not fit.
+//
+// A tree that is read whole but whose frame or placement would not be finite
+// (the offsets, the reference's frame, the coordinate systems and the
+// placements along the paths are finite, but a sum or product of them passes
+// the largest double, or makes inf - inf) changes nothing either: the host
+// refuses it as bad input, and the refusal's status says so.
 #pragma once
 
 #include <optional>
@@ -55,6 +61,10 @@ namespace host {
 struct TreeRefusal {
     ProError error = PRO_TK_BAD_INPUTS;
     ProElemId element = 0;
+    // What the host function answers: PRO_TK_GENERAL_ERROR for a tree that
+    // cannot be read (error and element then say why), PRO_TK_BAD_INPUTS for
+    // a result that is not finite.
+    ProError status = PRO_TK_GENERAL_ERROR;
 };
 
 // Builds the tree of a feature in the element store; the add-in frees it.

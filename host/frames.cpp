@@ -1,6 +1,7 @@
 #include "frames.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace host {
@@ -9,7 +10,10 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-double radians(double degrees) { return degrees * kPi / 180.0; }
+// An angle of any finite size in radians. It is taken within a full turn
+// first (fmod is exact, and leaves an angle below 360 in size as it is), so
+// that its product with pi cannot overflow and no cosine or sine is nan.
+double radians(double degrees) { return std::fmod(degrees, 360.0) * kPi / 180.0; }
 
 }  // namespace
 
@@ -59,10 +63,15 @@ Matrix frame_from_offsets(double rx, double ry, double rz, double x, double y, d
     return m;
 }
 
+bool is_finite(const Matrix &m) {
+    for (const auto &row : m)
+        for (double v : row)
+            if (!std::isfinite(v)) return false;
+    return true;
+}
+
 bool is_rigid(const Matrix &m, double tolerance) {
-    for (int i = 0; i < 4; i++)
-        for (int j = 0; j < 4; j++)
-            if (!std::isfinite(m[i][j])) return false;
+    if (!is_finite(m)) return false;
     for (int i = 0; i < 3; i++)
         if (std::fabs(m[i][3]) > tolerance) return false;
     if (std::fabs(m[3][3] - 1.0) > tolerance) return false;
@@ -93,14 +102,49 @@ Matrix from_promatrix(const ProMatrix in) {
 double moved_distance(const Matrix &a, const Matrix &b) {
     double sum = 0.0;
     for (int j = 0; j < 3; j++) sum += (b[3][j] - a[3][j]) * (b[3][j] - a[3][j]);
-    return std::sqrt(sum);
+    const double distance = std::sqrt(sum);
+    if (std::isfinite(distance)) return distance;
+    // A difference or a square passed the largest double. A quarter of each
+    // coordinate is exact (but for the subnormal ones), and the differences
+    // of quarters and the hypotenuse of three of them stay below it.
+    return 4.0 * quarter_distance(a, b);
 }
 
-double turned_degrees(const Matrix &a, const Matrix &b) {
+double quarter_distance(const Matrix &a, const Matrix &b) {
+    double d[3];
+    for (int j = 0; j < 3; j++) d[j] = b[3][j] * 0.25 - a[3][j] * 0.25;
+    return std::hypot(d[0], d[1], d[2]);
+}
+
+namespace {
+
+// The rotation block of a frame as turned_degrees takes it. A rigid frame's
+// entries lie within 1 and are taken as they are; a block with an entry above
+// 1e150 is scaled by a power of two (exactly) so that the products and sums
+// of turned_degrees stay finite. The angle of a frame that is not rigid means
+// little, but it is a number, never nan.
+using Block = std::array<std::array<double, 3>, 3>;
+
+Block rotation_block(const Matrix &m) {
+    constexpr double kLargest = 1e150;   // products up to 1e300, their sums finite
+    double largest = 0.0;
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++) largest = std::max(largest, std::fabs(m[i][j]));
+    const int shift = largest > kLargest ? -std::ilogb(largest) : 0;
+    Block r{};
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++) r[i][j] = std::ldexp(m[i][j], shift);
+    return r;
+}
+
+}  // namespace
+
+double turned_degrees(const Matrix &frame_a, const Matrix &frame_b) {
     // The relative rotation r = a^T * b: its trace is 1 + 2 cos(angle), and its
     // antisymmetric part r - r^T holds the axis scaled by 2 sin(angle). Taking
     // the angle from both keeps its digits near 0 and near 180 degrees, where
     // the cosine alone changes too little to tell them.
+    const Block a = rotation_block(frame_a), b = rotation_block(frame_b);
     double r[3][3];
     for (int i = 0; i < 3; i++)
         for (int j = 0; j < 3; j++) {

@@ -725,6 +725,45 @@ ordered_json feature_json(const ModelStore &store, const Feature &f) {
     return feature;
 }
 
+// The first value of a list, or of a matrix row by row, that is not finite.
+template <typename Values>
+std::optional<double> first_not_finite(const Values &values) {
+    for (double v : values)
+        if (!std::isfinite(v)) return v;
+    return std::nullopt;
+}
+
+std::optional<double> first_not_finite(const Matrix &m) {
+    for (const auto &row : m)
+        if (std::optional<double> v = first_not_finite(row)) return v;
+    return std::nullopt;
+}
+
+// The first number of the models that a dump would write but the reader
+// refuses (nlohmann writes nan and inf as null): where it is and what it is,
+// as "model 'TOP', feature 12: "placement" holds inf, not a finite number".
+std::optional<std::string> unwritable_number(const ModelStore &store) {
+    for (ProMdl handle : store.all()) {
+        const Model &m = *store.find(handle);
+        const std::string label = "model " + in_quotes(m.name);
+        for (const Feature &f : m.features()) {
+            // The numbers feature_json writes of the feature.
+            const std::pair<const char *, std::optional<double>> written[] = {
+                {"frame", f.is_csys() ? first_not_finite(f.frame) : std::nullopt},
+                {"offsets", f.is_csys() && f.offsets ? first_not_finite(*f.offsets) : std::nullopt},
+                {"placement", f.is_component() ? first_not_finite(f.placement) : std::nullopt},
+            };
+            for (const auto &[key, bad] : written) {
+                if (!bad) continue;
+                const char *what = std::isnan(*bad) ? "nan" : *bad > 0 ? "inf" : "-inf";
+                return Place{&label, f.id, 0}.text() + ": " + key_text(key) + " holds " + what +
+                       ", not a finite number";
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 void ModelStore::load_default() {
@@ -833,6 +872,12 @@ std::string ModelStore::to_json() const {
 }
 
 bool ModelStore::dump_file(const std::string &path, std::string *error) const {
+    // The last guard: a dump that the next load would refuse is not written,
+    // and the file keeps what it held.
+    if (std::optional<std::string> why = unwritable_number(*this)) {
+        if (error) *error = path + ": cannot write the model file: " + *why;
+        return false;
+    }
     std::string why;
     if (!write_whole_file(path, to_json(), &why)) {
         if (error) *error = shown_file(path) + ": cannot write the model file: " + why;

@@ -410,6 +410,87 @@ TEST(FaultSweep, placement_of_a_component_that_is_not_packaged_meets_every_host_
         placement_command({"placement of a component that is not packaged", "SUB", 13, false}));
 }
 
+// ---- constraint placement far out -------------------------------------------
+
+// The default model with the packaged BRACKET at X = 1e308, and one frame more
+// moved far out: every number finite, but what the host would make from them
+// is not, so that the host refuses it as bad input.
+struct FarCase {
+    const char *name;
+    const char *model;    // the model whose CS0 is moved
+    int cs0_id;           // its CS0's feature id
+    double cs0_x;         // CS0's X
+    bool csys_made;       // the new coordinate system is finite
+};
+
+host::ModelStore far_model(const FarCase &fc) {
+    host::ModelStore store = default_model();
+    host::Model &top = *store.find(store.find("TOP"));
+    top.feature(12)->placement[3][0] = 1e308;
+    store.find(store.find(fc.model))->feature(fc.cs0_id)->frame[3][0] = fc.cs0_x;
+    return store;
+}
+
+// Whatever fails, no frame or placement that is not finite survives the run,
+// the models still dump as a file that reads back, and BRACKET, unless the
+// command succeeded, sits where it was, packaged. Without a fault the host's
+// refusal is the command's result: no new coordinate system when that is
+// what would not be finite; otherwise the new one stays and the failure is said.
+Command far_placement_command(const FarCase &fc) {
+    Command c;
+    c.name = fc.name;
+    c.prepare = [fc](host::Host &h) {
+        h.models() = far_model(fc);
+        faults::queue(h, {"select BRACKET", "cancel"});
+    };
+    c.run = [](host::Host &h) {
+        ProMdl top = h.models().current();
+        return ProError(constraint_placement_run(&top, 0));
+    };
+    const host::ModelStore loaded = far_model(fc);
+    const host::Matrix was = loaded.find(loaded.find("TOP"))->feature(12)->placement;
+    c.check = [fc, was](host::Host &h, const Run &r) {
+        EXPECT_FALSE(r.session_error) << *r.session_error;
+        const host::ModelStore &models = h.models();
+        for (ProMdl m : models.all())
+            for (const host::Feature &f : models.find(m)->features()) {
+                EXPECT_TRUE(host::is_finite(f.frame)) << models.describe(m) << " " << f.id;
+                EXPECT_TRUE(host::is_finite(f.placement)) << models.describe(m) << " " << f.id;
+            }
+        host::ModelStore again;
+        std::string error;
+        EXPECT_TRUE(again.load_text(models.to_json(), "dump", &error)) << error;
+
+        const host::Feature &bracket = *models.find(models.find("TOP"))->feature(12);
+        if (r.status != PRO_TK_NO_ERROR) {
+            EXPECT_EQ(std::memcmp(&bracket.placement, &was, sizeof was), 0);
+            EXPECT_FALSE(bracket.constrained);
+        }
+        if (r.fault.kind == faults::FaultKind::none) {
+            EXPECT_EQ(r.status, PRO_TK_BAD_INPUTS);
+            const std::size_t layout = models.find(models.find("LAYOUT"))->features().size();
+            EXPECT_EQ(layout, fc.csys_made ? 2u : 1u);
+            ASSERT_FALSE(r.shown.empty());
+            if (fc.csys_made) {
+                EXPECT_EQ(r.shown.back(), std::string(kPlacedPrefix) + "CS1" + kFailedSuffix);
+            } else {
+                EXPECT_EQ(r.shown.back(), kPackaged);
+            }
+        }
+    };
+    return c;
+}
+
+TEST(FaultSweep, placement_of_a_csys_that_would_not_be_finite_meets_every_host_failure) {
+    sweep_and_report(far_placement_command(
+        {"placement onto a csys that would not be finite", "LAYOUT", 1, 1e308, false}));
+}
+
+TEST(FaultSweep, placement_that_would_not_be_finite_meets_every_host_failure) {
+    sweep_and_report(far_placement_command(
+        {"placement that would not be finite", "BRACKET", 2, -1e308, true}));
+}
+
 // ---- rounding menu ----------------------------------------------------------
 
 Command rounding_command() {

@@ -652,6 +652,179 @@ TEST_F(FeatureTrees, a_component_tree_that_cannot_be_read_changes_nothing) {
     EXPECT_EQ(redefine_from(tree, nullptr, {PRO_FEATURE, 12, top_}, nullptr), PRO_TK_NO_ERROR);
 }
 
+// Frames and placements far out, each of them finite, for the cases whose
+// sums and products pass the largest double: the fixture's own are put back
+// after each case.
+class FarFrames : public FeatureTrees {
+public:
+    static constexpr double kFar = 1e308;
+
+    void SetUp() override {
+        FeatureTrees::SetUp();
+        if (HasFatalFailure()) return;
+        kept_ = {feature(top_, 11).placement, feature(top_, 13).placement,
+                 feature(layout_, 2).frame, feature(bracket_, 2).frame};
+    }
+    void put_back() {
+        feature(top_, 11).placement = kept_[0];
+        feature(top_, 13).placement = kept_[1];
+        feature(layout_, 2).frame = kept_[2];
+        feature(bracket_, 2).frame = kept_[3];
+    }
+    static Matrix moved_x(double x) { return host::frame_from_offsets(0, 0, 0, x, 0, 0); }
+
+    std::array<Matrix, 4> kept_{};
+};
+
+// A coordinate system whose frame would not be finite is bad input: the host
+// adds nothing, takes no id or name, writes neither the feature record nor
+// the error list. A frame as far out but finite is made.
+TEST_F(FarFrames, a_csys_whose_frame_would_not_be_finite_is_bad_input_and_adds_nothing) {
+    struct Case {
+        const char *what;
+        std::function<void(FarFrames &)> prepare;
+        bool through_layout;   // REF seen through LAYOUT from TOP, TOP receives
+        Offsets offsets;
+        ProError status;
+    };
+    const Case cases[] = {
+        {"an offset past a far reference",
+         [](FarFrames &f) { f.feature(f.layout_, 2).frame = moved_x(kFar); }, false,
+         {0, 0, 0, kFar, 0, 0}, PRO_TK_BAD_INPUTS},
+        {"a negative offset past a far reference",
+         [](FarFrames &f) { f.feature(f.layout_, 2).frame = moved_x(-kFar); }, false,
+         {0, 0, 0, -kFar, 0, 0}, PRO_TK_BAD_INPUTS},
+        {"turned offsets that add up past the largest double",
+         [](FarFrames &) {}, false, {0, 0, 45, 1.5e308, 1.5e308, 0}, PRO_TK_BAD_INPUTS},
+        {"a far reference through a far component",
+         [](FarFrames &f) {
+             f.feature(f.layout_, 2).frame = moved_x(kFar);
+             f.feature(f.top_, 11).placement = moved_x(kFar);
+         },
+         true, {0, 0, 0, 0, 0, 0}, PRO_TK_BAD_INPUTS},
+        {"a far offset from a near reference", [](FarFrames &) {}, false,
+         {10, 20, 30, kFar, -kFar, kFar}, PRO_TK_NO_ERROR},
+        {"angles of any size", [](FarFrames &) {}, false, {kFar, -kFar, 3600030, 0, 0, 0},
+         PRO_TK_NO_ERROR},
+        {"a far reference through a component that brings it back",
+         [](FarFrames &f) {
+             f.feature(f.layout_, 2).frame = moved_x(kFar);
+             f.feature(f.top_, 11).placement = moved_x(-kFar);
+         },
+         true, {0, 0, 0, 0, 0, 0}, PRO_TK_NO_ERROR},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare(*this);
+        ProMdl receiving = c.through_layout ? top_ : layout_;
+        ProSelection reference =
+            c.through_layout ? csys_selection(layout_, 2, ProAsmcomppath{top_, {11}, 1})
+                             : csys_selection(layout_, 2);
+        const std::size_t count = models_.find(receiving)->features().size();
+        ProFeature made{7, 7, nullptr};
+        ProErrorlist errors{};
+        errors.error_number = 7;
+        ASSERT_EQ(create_from(csys_tree(reference, c.offsets), model_selection(receiving), &made,
+                              &errors),
+                  c.status);
+        const host::Model &model = *models_.find(receiving);
+        if (c.status == PRO_TK_NO_ERROR) {
+            EXPECT_TRUE(host::is_finite(feature(receiving, made.id).frame));
+            EXPECT_EQ(errors.error_number, 0);
+            ASSERT_TRUE(models_.remove_last_feature(receiving));
+        } else {
+            EXPECT_EQ(made.id, 7);
+            EXPECT_EQ(made.owner, nullptr);
+            EXPECT_EQ(errors.error_number, 7);
+            EXPECT_EQ(model.features().size(), count);
+            EXPECT_EQ(models_.find(receiving)->next_feature_id(), receiving == top_ ? 17 : 3);
+        }
+        EXPECT_EQ(models_.find(receiving)->next_csys_name(), "CS1");
+        for (const host::Feature &f : model.features())
+            EXPECT_TRUE(host::is_finite(f.frame) && host::is_finite(f.placement)) << f.id;
+        put_back();
+    }
+}
+
+// A redefinition whose placement would not be finite (an inverse and a
+// product: inf, or inf - inf) is bad input: the component stays where it was,
+// packaged, and the error list is left as it was. As far out but finite, it
+// is placed.
+TEST_F(FarFrames, a_placement_that_would_not_be_finite_is_bad_input_and_changes_nothing) {
+    struct Case {
+        const char *what;
+        std::function<void(FarFrames &)> prepare;
+        bool bolt;   // BOLT in SUB onto REF; otherwise BRACKET onto REF
+        ProError status;
+    };
+    const Case cases[] = {
+        {"the component's csys far on one side, the target far on the other",
+         [](FarFrames &f) {
+             f.feature(f.bracket_, 2).frame = moved_x(-kFar);
+             f.feature(f.layout_, 2).frame = moved_x(kFar);
+         },
+         false, PRO_TK_BAD_INPUTS},
+        {"the target far through a far component",
+         [](FarFrames &f) {
+             f.feature(f.layout_, 2).frame = moved_x(kFar);
+             f.feature(f.top_, 11).placement = moved_x(kFar);
+         },
+         false, PRO_TK_BAD_INPUTS},
+        {"the component's owner far from a far target",
+         [](FarFrames &f) {
+             f.feature(f.layout_, 2).frame = moved_x(kFar);
+             f.feature(f.top_, 11).placement = host::identity_frame();
+             f.feature(f.top_, 13).placement = moved_x(-kFar);
+         },
+         true, PRO_TK_BAD_INPUTS},
+        {"the component's owner turned and far from a far target",
+         [](FarFrames &f) {
+             f.feature(f.layout_, 2).frame = host::frame_from_offsets(0, 0, 0, kFar, kFar, 0);
+             f.feature(f.top_, 11).placement = host::identity_frame();
+             f.feature(f.top_, 13).placement = host::frame_from_offsets(0, 0, 45, -kFar, -kFar, 0);
+         },
+         true, PRO_TK_BAD_INPUTS},
+        {"a far target", [](FarFrames &f) { f.feature(f.layout_, 2).frame = moved_x(kFar); },
+         false, PRO_TK_NO_ERROR},
+        {"the component's csys and the target far on the same side",
+         [](FarFrames &f) {
+             f.feature(f.bracket_, 2).frame = moved_x(kFar);
+             f.feature(f.layout_, 2).frame = moved_x(kFar);
+         },
+         false, PRO_TK_NO_ERROR},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare(*this);
+        ProMdl owner = c.bolt ? sub_ : top_;
+        const int id = c.bolt ? 14 : 12;
+        ProMdl model = c.bolt ? bolt_ : bracket_;
+        feature(owner, id).constrained = false;
+        feature(owner, id).constraint.reset();
+        const Matrix before = feature(owner, id).placement;
+        ProAsmcomppath to_sub{top_, {13}, 1};
+        ProErrorlist errors{};
+        errors.error_number = 7;
+        ASSERT_EQ(redefine_from(component_tree(model, csys_selection(model, c.bolt ? 4 : 2),
+                                               csys_selection(layout_, 2, ProAsmcomppath{top_, {11}, 1})),
+                                c.bolt ? &to_sub : nullptr, {PRO_FEATURE, id, owner}, &errors),
+                  c.status);
+        const host::Feature &f = feature(owner, id);
+        EXPECT_TRUE(host::is_finite(f.placement));
+        if (c.status == PRO_TK_NO_ERROR) {
+            EXPECT_TRUE(f.constrained);
+            EXPECT_EQ(errors.error_number, 0);
+        } else {
+            EXPECT_TRUE(near_matrix(f.placement, before, 0.0));
+            EXPECT_FALSE(f.constrained);
+            EXPECT_FALSE(f.constraint);
+            EXPECT_EQ(errors.error_number, 7);
+        }
+        feature(owner, id).placement = before;
+        put_back();
+    }
+}
+
 TEST_F(FeatureTrees, redefinition_refuses_what_is_not_a_component_seen_from_its_path) {
     ElementNode tree = component_tree(bracket_, csys_selection(bracket_, 2),
                                       csys_selection(layout_, 2, ProAsmcomppath{top_, {11}, 1}));

@@ -1,6 +1,7 @@
 // Models: the model file, the dump, and the model functions of the add-in.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -63,6 +64,64 @@ TEST_F(ModelFileTest, the_dump_reads_back_as_the_same_models) {
     host::ModelStore none;
     none.add("A", PRO_MDL_PART);
     EXPECT_NE(none.to_json().find("\"current\": null"), std::string::npos) << none.to_json();
+}
+
+// The last guard of a dump: a number that the reader would refuse (nan and
+// inf, which the JSON text can only write as null) is never written. The
+// dump is refused with one line naming the file, the feature and what it
+// holds, and the file keeps what it held, with nothing left beside it. A
+// number that the dump does not write (a component's frame) is no matter.
+TEST_F(ModelFileTest, a_dump_that_would_hold_a_number_that_is_not_finite_is_not_written) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char *what;
+        void (*spoil)(host::Feature &csys, host::Feature &component, double value);
+        double value;
+        const char *error;   // after "PATH: cannot write the model file: "; null: written
+    };
+    const Case cases[] = {
+        {"a frame's translation", [](host::Feature &c, host::Feature &, double v) { c.frame[3][1] = v; },
+         inf, "model '部品', feature 1: \"frame\" holds inf, not a finite number"},
+        {"a frame's rotation", [](host::Feature &c, host::Feature &, double v) { c.frame[0][0] = v; },
+         nan, "model '部品', feature 1: \"frame\" holds nan, not a finite number"},
+        {"an offset", [](host::Feature &c, host::Feature &, double v) { (*c.offsets)[5] = v; }, -inf,
+         "model '部品', feature 1: \"offsets\" holds -inf, not a finite number"},
+        {"a placement", [](host::Feature &, host::Feature &p, double v) { p.placement[3][0] = v; },
+         nan, "model 'TOP', feature 11: \"placement\" holds nan, not a finite number"},
+        {"a placement's last entry", [](host::Feature &, host::Feature &p, double v) { p.placement[3][3] = v; },
+         -inf, "model 'TOP', feature 11: \"placement\" holds -inf, not a finite number"},
+        {"a component's frame, which is not written",
+         [](host::Feature &, host::Feature &p, double v) { p.frame[3][0] = v; }, nan, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        host::ModelStore store;
+        ProMdl top = store.add("TOP", PRO_MDL_ASSEMBLY);
+        ProMdl part = store.add("部品", PRO_MDL_PART);
+        host::Feature cs = host::csys_feature(1, "CS0", host::frame_from_offsets(0, 0, 0, 1, 2, 3));
+        cs.offsets = std::array<double, 6>{0, 0, 0, 1, 2, 3};
+        host::Feature &csys = store.add_feature(part, cs);
+        host::Feature &component =
+            store.add_feature(top, host::component_feature(11, part, host::identity_frame(), false));
+        c.spoil(csys, component, c.value);
+
+        const std::string path = dir_.write("m.json", "the model as it was\n");
+        std::string error = "untouched";
+        if (!c.error) {
+            ASSERT_TRUE(store.dump_file(path, &error)) << error;
+            host::ModelStore again;
+            EXPECT_TRUE(again.load_file(path, &error)) << error;
+            continue;
+        }
+        EXPECT_FALSE(store.dump_file(path, &error));
+        EXPECT_EQ(error, path + ": cannot write the model file: " + c.error);
+        EXPECT_EQ(host::read_file(path), std::optional<std::string>("the model as it was\n"));
+        EXPECT_EQ(dir_.names(), std::vector<std::string>{"m.json"});
+        // Nor is a new file made.
+        EXPECT_FALSE(store.dump_file(dir_.path("new.json"), nullptr));
+        EXPECT_EQ(dir_.names(), std::vector<std::string>{"m.json"});
+    }
 }
 
 const std::string kName31 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234";   // 31 characters
@@ -150,6 +209,36 @@ TEST_F(ModelFileTest, reads_frames_by_rotation_and_translation_and_components_of
     EXPECT_TRUE(p.feature(2)->is_csys());
     EXPECT_NE(p.feature(2)->csys, nullptr);
     EXPECT_EQ(p.csys_named("CS9"), p.feature(2));
+}
+
+// A turn of any finite size is a turn within a full circle: its frame is
+// finite and rigid, and one whole turn more or less changes it by rounding
+// only, however many turns it is.
+TEST_F(ModelFileTest, a_turn_of_any_size_reads_as_a_rigid_frame) {
+    struct Case {
+        const char *rotate;
+        std::array<double, 3> within;   // the same turn within a full circle
+    };
+    const Case cases[] = {
+        {"[390, -330, 750]", {30, 30, 30}},
+        {"[3600030, 0, -3599970]", {30, 0, 30}},
+        {"[1e308, -1e308, 1.7976931348623157e308]", {std::fmod(1e308, 360.0),
+                                                       std::fmod(-1e308, 360.0),
+                                                       std::fmod(1.7976931348623157e308, 360.0)}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rotate);
+        const std::string text = std::string(R"({"models": [{"name": "P", "type": "part", "features": [
+            {"id": 1, "type": "csys", "name": "CS0", "frame": {"rotate": )") + c.rotate + "}}]}]}";
+        std::string error;
+        ASSERT_TRUE(store_.load_text(text, "m", &error)) << error;
+        const host::Matrix &frame = store_.find(store_.find("P"))->feature(1)->frame;
+        EXPECT_TRUE(host::is_rigid(frame));
+        const host::Matrix within =
+            host::frame_from_offsets(c.within[0], c.within[1], c.within[2], 0, 0, 0);
+        for (int i = 0; i < 4; i++)
+            for (int j = 0; j < 4; j++) EXPECT_NEAR(frame[i][j], within[i][j], 1e-12) << i << j;
+    }
 }
 
 TEST_F(ModelFileTest, names_of_31_characters_are_kept) {

@@ -6,11 +6,13 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "hostsim_process.h"
+#include "models.h"
 #include "session_texts.h"
 #include "temp_dir.h"
 #include "textfiles.h"
@@ -207,6 +209,76 @@ TEST_F(Hostsim, a_reader_that_stops_reading_ends_it_quietly) {
                                                {"--script", busy}));
     EXPECT_EQ(r.out, "> press demo\n");
     EXPECT_EQ(r.err, "exit " + std::to_string(128 + SIGPIPE) + "\n");
+}
+
+// The default road on a model far out, dumped onto its own file: every
+// number of the file is finite, but the coordinate system or the placement
+// that the host would make from them is not. The host refuses it as bad
+// input, the add-in takes its failure path (a failed creation ends the
+// command; a failed redefinition is said, and the new coordinate system
+// stays), the summary shows only what was made, and the file reads back with
+// the bracket where it was.
+TEST_F(Hostsim, a_placement_whose_result_would_not_be_finite_is_not_done_and_the_model_survives) {
+    // The decimal digits of the double nearest 1e308, which the summary shows
+    // as the new coordinate system's X offset.
+    const std::string k1e308 =
+        "10000000000000000109790636294404554174049230967731184633681068290315758540491149153716"
+        "33289784946888990612496697211725156115902837431400883283070091981460460312716645029330"
+        "27185697489699588559043338384466165001178426897626212945177628091195786707458122783970"
+        "171784415105291802893207873272974885715430223118336";
+    const std::vector<std::string> kThreeModels = {"model TOP: assembly (current)",
+                                                   "model LAYOUT: part", "model BRACKET: part"};
+    struct Case {
+        const char *what;
+        const char *layout_cs0;    // LAYOUT's CS0 frame
+        const char *bracket_cs0;   // BRACKET's CS0 frame
+        std::vector<std::string> after;   // the lines after the report that BRACKET is packaged
+        std::size_t layout_features;      // in the dump
+    };
+    const Case cases[] = {
+        {"the new coordinate system would not be finite", R"({"translate": [1e308, 0, 0]})", "{}",
+         joined({"> pick QUIT", "> quit", "demo END ", "no change to the models"}, kThreeModels), 1},
+        {"the redefinition would not be finite", "{}", R"({"translate": [-1e308, 0, 0]})",
+         joined({"message: パッケージ構成部品を座標CS1へ配置失敗しました.", "> pick QUIT", "> quit",
+                 "demo END ", "new csys LAYOUT/CS1: Rx 10 Ry 20 Rz 30 X " + k1e308 + " Y 0 Z 0"},
+                kThreeModels),
+         2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = std::string(R"({"current": "TOP", "models": [
+          {"name": "TOP", "type": "assembly", "features": [
+            {"id": 11, "type": "component", "name": "LAYOUT", "model": "LAYOUT", "constrained": true},
+            {"id": 12, "type": "component", "name": "BRACKET", "model": "BRACKET",
+             "placement": {"rotate": [10, 20, 30], "translate": [1e308, 0, 0]}}]},
+          {"name": "LAYOUT", "type": "part", "features": [
+            {"id": 1, "type": "csys", "name": "CS0", "frame": )") + c.layout_cs0 + R"(}]},
+          {"name": "BRACKET", "type": "part", "features": [
+            {"id": 2, "type": "csys", "name": "CS0", "frame": )" + c.bracket_cs0 + R"(}]}]})";
+        fs::create_directories(dir_.path("models"));
+        const std::string model = dir_.write("models/m.json", text);
+        host::ModelStore loaded;
+        std::string error;
+        ASSERT_TRUE(loaded.load_text(text, "m.json", &error)) << error;
+
+        Result r = run({"--model", model, "--dump", model});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        const std::vector<std::string> out = r.out_lines();
+        auto packaged = std::find(out.begin(), out.end(),
+                                  "message: 選択した構成部品は無拘束のパッケージ状態です.");
+        ASSERT_NE(packaged, out.end()) << r.out;
+        EXPECT_EQ(std::vector<std::string>(packaged + 1, out.end()), c.after);
+
+        host::ModelStore dumped;
+        ASSERT_TRUE(dumped.load_file(model, &error)) << error;
+        const host::Feature &bracket = *dumped.find(dumped.find("TOP"))->feature(12);
+        const host::Feature &was = *loaded.find(loaded.find("TOP"))->feature(12);
+        EXPECT_EQ(std::memcmp(&bracket.placement, &was.placement, sizeof was.placement), 0);
+        EXPECT_FALSE(bracket.constrained);
+        EXPECT_EQ(dumped.find(dumped.find("LAYOUT"))->features().size(), c.layout_features);
+        EXPECT_EQ(dir_.names("models"), std::vector<std::string>{"m.json"});
+    }
 }
 
 TEST_F(Hostsim, a_script_from_a_pipe_is_played) {
