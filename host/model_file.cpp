@@ -785,9 +785,10 @@ std::string ModelStore::to_json() const {
     return out;
 }
 
-bool ModelStore::dump_file(const std::string &path, std::string *error) const {
+bool ModelStore::dump_file(const std::string &path, std::string *error,
+                           const ProgramStreams &streams) const {
     std::string why;
-    if (!write_whole_file(path, to_json(), &why)) {
+    if (!write_whole_file(path, to_json(), &why, streams)) {
         if (error) *error = path + ": cannot write the model file: " + why;
         return false;
     }

@@ -47,10 +47,12 @@ int run_program(const ProgramOptions &options, std::FILE *out, std::FILE *err, s
     std::string error;
     // A dump that could not be written at the end is refused before the
     // session, so that a session is not played for nothing; the check leaves
-    // nothing behind.
+    // nothing behind. The dump is planned against the streams this session
+    // reads and prints to.
+    const ProgramStreams streams = {0, fileno(out), fileno(err)};
     if (options.dump_file) {
         const std::string &dump = *options.dump_file;
-        std::string why = cannot_write_whole(dump);
+        std::string why = cannot_write_whole(dump, streams);
         if (!why.empty())
             return failure(out, err, (dump.empty() ? "''" : dump) + ": cannot write the dump: " + why);
     }
@@ -94,6 +96,9 @@ int run_program(const ProgramOptions &options, std::FILE *out, std::FILE *err, s
         return failure(out, err, error);
     host.run_events();
     host.unload_addin();
+    // Nothing reads the script any more; closed, it may be the dump's file
+    // (an open file cannot be replaced on Windows).
+    script_in.close();
     std::fflush(out);
     if (host.session_error()) return failure(out, err, *host.session_error());
 
@@ -101,7 +106,7 @@ int run_program(const ProgramOptions &options, std::FILE *out, std::FILE *err, s
         std::fprintf(out, "%s\n", line.c_str());
     for (const std::string &line : host.models().summary()) std::fprintf(out, "%s\n", line.c_str());
     std::fflush(out);
-    if (options.dump_file && !host.models().dump_file(*options.dump_file, &error))
+    if (options.dump_file && !host.models().dump_file(*options.dump_file, &error, streams))
         return failure(out, err, error);
     return 0;
 }
