@@ -197,16 +197,16 @@ std::string model_of_components(int components) {
 
 TEST_F(Hostsim, a_signal_in_the_middle_of_a_dump_leaves_the_file_whole_and_nothing_beside_it) {
     // hostsim dumps a model of 30,000 components onto its own file; once it
-    // has written to the temporary beside it, it is stopped, sent the
-    // signal, and let go on. It ends by that signal, as a shell sees it.
+    // has written to the temporary beside it, it is stopped, sent SIGTERM,
+    // and let go on. It ends by that signal, as a shell sees it. (Each
+    // signal that removes the temporary: whole_file_test.cpp.)
     fs::create_directory(dir_.path("models"));
     const std::string model = dir_.write("models/m.json", model_of_components(30000));
     const std::string before = host_file(model);
     const std::string quit = dir_.write("quit.txt", "quit\n");
     std::vector<std::string> command =
         hostsim_command({"--model", model, "--script", quit, "--dump", model});
-    const int signals[] = {SIGTERM, SIGINT, SIGHUP};
-    for (int number : signals) {
+    for (int number : {SIGTERM}) {
         SCOPED_TRACE(strsignal(number));
         DirWatch watch(dir_.path("models"));
         SignalledChild child = signal_child_at(
