@@ -50,8 +50,9 @@ struct FileState {
     unsigned group = 0;
     unsigned long long volume = 0;   // the file system it lies on (0 on Windows)
     bool sticky = false;         // a directory in which only a file's owner may replace it
-    bool mount_point = false;    // a regular file that is the root of a mount, as far as the
-                                 // system tells (a file system other than its directory's tells too)
+    // A regular file that is the root of a mount, as far as the system tells
+    // (where it does not, a volume other than its directory's tells).
+    bool mount_point = false;
 };
 
 // What is at path, its symbolic links followed. Missing with *why empty when

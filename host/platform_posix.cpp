@@ -113,9 +113,9 @@ bool same_file(const struct stat &a, const struct stat &b) {
 
 namespace {
 
-// Whether the file that st describes is the root of a mount: statx tells,
-// where the kernel knows (Linux 5.8 on); false where it does not, the file
-// system then compared with its directory's by the caller.
+// Whether the file at path is the root of a mount: statx tells, where the
+// kernel knows (Linux 5.8 on); false where it does not, the volume then
+// compared with its directory's by the caller.
 bool mount_root(const std::string &path) {
 #ifdef STATX_ATTR_MOUNT_ROOT
     struct statx stx;
