@@ -50,10 +50,7 @@ std::string addin_library_path(const std::string &addin_dir) {
     return addin_dir + platform::path_separator + platform::addin_library_name;
 }
 
-std::string addin_dir_of_library(const std::string &library) {
-    const std::string dir = directory_of(library);
-    return dir.empty() ? "." : dir;
-}
+std::string addin_dir_of_library(const std::string &library) { return directory_or_dot(library); }
 
 std::string status_name(ProError status) {
     for (const StatusName &s : kStatusNames)

@@ -871,15 +871,16 @@ std::string ModelStore::to_json() const {
     return out;
 }
 
-bool ModelStore::dump_file(const std::string &path, std::string *error) const {
+bool ModelStore::dump_file(const std::string &path, std::string *error,
+                           const ProgramStreams &streams) const {
     // The last guard: a dump that the next load would refuse is not written,
     // and the file keeps what it held.
     if (std::optional<std::string> why = unwritable_number(*this)) {
-        if (error) *error = path + ": cannot write the model file: " + *why;
+        if (error) *error = shown_file(path) + ": cannot write the model file: " + *why;
         return false;
     }
     std::string why;
-    if (!write_whole_file(path, to_json(), &why)) {
+    if (!write_whole_file(path, to_json(), &why, streams)) {
         if (error) *error = shown_file(path) + ": cannot write the model file: " + why;
         return false;
     }

@@ -27,6 +27,7 @@
 #include "frames.h"
 #include "handles.h"
 #include "protk.h"
+#include "whole_file.h"
 
 namespace host {
 
@@ -186,10 +187,11 @@ public:
     // The models in the file format, frames and placements as matrices with
     // every double written so that it reads back bit for bit.
     std::string to_json() const;
-    // Writes to_json() to path whole (whole_file.h): a dump that fails leaves
-    // the file as it was. False and *error, "PATH: cannot write the model
-    // file: why", when it cannot.
-    bool dump_file(const std::string &path, std::string *error) const;
+    // Writes to_json() to path whole (whole_file.h; streams: those of the
+    // program that dumps): a dump that fails leaves the file as it was. False
+    // and *error, "PATH: cannot write the model file: why", when it cannot.
+    bool dump_file(const std::string &path, std::string *error,
+                   const ProgramStreams &streams = {}) const;
 
     // One line a model: "model NAME: assembly", " (current)" after the current one.
     std::vector<std::string> summary() const;

@@ -23,6 +23,16 @@ std::string directory_of(const std::string &path) {
     return dir;
 }
 
+std::string directory_or_dot(const std::string &path) {
+    const std::string dir = directory_of(path);
+    return dir.empty() ? "." : dir;
+}
+
+bool is_absolute(const std::string &path) {
+    if (!path.empty() && platform::is_path_separator(path[0])) return true;
+    return path.size() >= 2 && drive_end(path[1]);
+}
+
 std::string path_in(const std::string &dir, const std::string &name) {
     if (dir.empty()) return name;
     if (platform::is_path_separator(dir.back()) || drive_end(dir.back())) return dir + name;

@@ -1,13 +1,16 @@
 // The stand-in host's platform seam on Linux: dlopen, '/' paths, access(2),
-// stat(2), open(2) and rename(2), iconv.
+// stat(2), open(2), rename(2) and fsync(2), sigaction(2), iconv.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <iconv.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -109,6 +112,25 @@ bool same_file(const struct stat &a, const struct stat &b) {
 
 }  // namespace
 
+namespace {
+
+// Whether the file at path is the root of a mount: statx tells, where the
+// kernel knows (Linux 5.8 on); false where it does not, the volume then
+// compared with its directory's by the caller.
+bool mount_root(const std::string &path) {
+#ifdef STATX_ATTR_MOUNT_ROOT
+    struct statx stx;
+    if (statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS, &stx) == 0 &&
+        (stx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT))
+        return (stx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+#else
+    (void)path;
+#endif
+    return false;
+}
+
+}  // namespace
+
 FileState file_state(const std::string &path, std::string *why) {
     FileState state;
     if (why) why->clear();
@@ -121,54 +143,66 @@ FileState file_state(const std::string &path, std::string *why) {
                  : S_ISDIR(st.st_mode) ? FileKind::directory
                                        : FileKind::other;
     if (state.kind == FileKind::regular) state.permissions = st.st_mode & 07777;
-    for (int fd : {STDOUT_FILENO, STDERR_FILENO}) {
-        struct stat stream;
-        if (fstat(fd, &stream) == 0 && same_file(st, stream)) state.standard_stream = true;
-    }
+    state.device = S_ISCHR(st.st_mode);
+    state.owner = st.st_uid;
+    state.group = st.st_gid;
+    state.volume = static_cast<unsigned long long>(st.st_dev);
+    state.sticky = S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX);
+    state.mount_point = state.kind == FileKind::regular && mount_root(path);
     return state;
 }
 
-std::string resolve_links(const std::string &path, std::string *why) {
-    std::string at = path;
-    for (int hops = 0; hops <= 40; hops++) {   // Linux's own bound on a chain
-        struct stat st;
-        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
-        // The size lstat gives a link may be 0 (those of /proc): grown as needed.
-        std::vector<char> target(256);
-        ssize_t size;
-        while ((size = readlink(at.c_str(), target.data(), target.size())) ==
-               static_cast<ssize_t>(target.size()))
-            target.resize(target.size() * 2);
-        if (size < 0) {
-            fail(why, errno);
-            return "";
-        }
-        std::string next(target.data(), static_cast<std::size_t>(size));
-        const std::size_t slash = at.rfind('/');
-        if (next.empty() || next[0] == '/' || slash == std::string::npos)
-            at = next;
-        else
-            at = at.substr(0, slash + 1) + next;
-    }
-    fail(why, ELOOP);
-    return "";
+bool is_file_of(const std::string &path, int fd) {
+    struct stat file, open_file;
+    return stat(path.c_str(), &file) == 0 && fstat(fd, &open_file) == 0 && same_file(file, open_file);
 }
 
-int create_file(const std::string &path, int permissions, bool *exists, std::string *why) {
+bool acts_as(unsigned owner) {
+    const uid_t user = geteuid();
+    return user == 0 || user == owner;
+}
+
+bool read_link(const std::string &path, std::string *target, std::string *why) {
+    target->clear();
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    // The size lstat gives a link may be 0 (those of /proc): grown as needed.
+    std::vector<char> text(256);
+    ssize_t size;
+    while ((size = readlink(path.c_str(), text.data(), text.size())) ==
+           static_cast<ssize_t>(text.size()))
+        text.resize(text.size() * 2);
+    if (size < 0) return fail(why, errno);
+    target->assign(text.data(), static_cast<std::size_t>(size));
+    return true;
+}
+
+int create_file(const std::string &path, const FileState *like, bool *exists, std::string *why) {
     if (exists) *exists = false;
     int fd;
     do {
-        fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                  permissions < 0 ? 0666 : 0600);
+        fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, like ? 0600 : 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         if (exists) *exists = errno == EEXIST;
         fail(why, errno);
         return -1;
     }
-    // The bits as given, whatever the umask.
-    if (permissions >= 0 && fchmod(fd, static_cast<mode_t>(permissions)) != 0) {
-        const int error = errno;
+    if (!like) return fd;
+    // The owner and the group first, since a change of owner may clear the
+    // set-id bits; then the bits as given, whatever the umask. A user who
+    // may not give a file away keeps the group where it may (one of its own
+    // groups), and otherwise the new file is its own.
+    int error = 0;
+    if (fchown(fd, like->owner, like->group) != 0) {
+        error = errno;
+        if ((error == EPERM || error == EINVAL) &&
+            (fchown(fd, static_cast<uid_t>(-1), like->group) == 0 || errno == EPERM ||
+             errno == EINVAL))
+            error = 0;
+    }
+    if (error == 0 && fchmod(fd, static_cast<mode_t>(like->permissions)) != 0) error = errno;
+    if (error != 0) {
         close(fd);
         unlink(path.c_str());
         fail(why, error);
@@ -208,7 +242,102 @@ bool replace_file(const std::string &from, const std::string &to, std::string *w
     return rename(from.c_str(), to.c_str()) == 0 || fail(why, errno);
 }
 
+bool sync_directory(const std::string &path, std::string *why) {
+    int fd;
+    do {
+        fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return true;   // a directory that may not be read cannot be flushed
+    int error = 0;
+    if (fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP) error = errno;
+    close(fd);
+    return error == 0 || fail(why, error);
+}
+
 void remove_file(const std::string &path) { unlink(path.c_str()); }
+
+namespace {
+
+constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXFSZ};
+constexpr std::size_t kSignals = std::size(kEndingSignals);
+
+// The file a signal removes, "" for none; changed only while the signals
+// are held back, so that the handler never sees it half written. A path as
+// long as PATH_MAX or longer names no file that open(2) made.
+char removed_on_signal[PATH_MAX];
+
+sigset_t ending_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int number : kEndingSignals) sigaddset(&set, number);
+    return set;
+}
+
+// Removes the file, then ends the process by the same signal with its
+// default action (async-signal-safe calls only).
+void remove_then_end(int number) {
+    if (removed_on_signal[0] != '\0') unlink(removed_on_signal);
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(number, &action, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, number);
+    raise(number);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+}
+
+}  // namespace
+
+struct SignalCleanup::Saved {
+    sigset_t mask;                          // as it was
+    sigset_t held;                          // the same with the ending signals
+    struct sigaction actions[kSignals];     // as they were
+    bool handled[kSignals] = {};
+};
+
+SignalCleanup::SignalCleanup() : saved_(std::make_unique<Saved>()) {
+    const sigset_t ending = ending_signals();
+    sigprocmask(SIG_BLOCK, &ending, &saved_->mask);
+    sigprocmask(SIG_BLOCK, nullptr, &saved_->held);
+    removed_on_signal[0] = '\0';
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = remove_then_end;
+    action.sa_mask = ending;
+    for (std::size_t i = 0; i < kSignals; i++) {
+        // A signal ignored (as nohup ignores SIGHUP) or handled by the
+        // program itself is left as it is.
+        if (sigaction(kEndingSignals[i], nullptr, &saved_->actions[i]) != 0) continue;
+        if ((saved_->actions[i].sa_flags & SA_SIGINFO) || saved_->actions[i].sa_handler != SIG_DFL)
+            continue;
+        saved_->handled[i] = sigaction(kEndingSignals[i], &action, nullptr) == 0;
+    }
+}
+
+SignalCleanup::~SignalCleanup() {
+    sigprocmask(SIG_SETMASK, &saved_->held, nullptr);
+    removed_on_signal[0] = '\0';
+    for (std::size_t i = 0; i < kSignals; i++)
+        if (saved_->handled[i]) sigaction(kEndingSignals[i], &saved_->actions[i], nullptr);
+    sigprocmask(SIG_SETMASK, &saved_->mask, nullptr);
+}
+
+void SignalCleanup::remove_on_signal(const std::string &path) {
+    sigset_t mask;
+    sigprocmask(SIG_SETMASK, &saved_->held, &mask);
+    if (path.size() < sizeof removed_on_signal)
+        std::memcpy(removed_on_signal, path.c_str(), path.size() + 1);
+    else
+        removed_on_signal[0] = '\0';
+    sigprocmask(SIG_SETMASK, &mask, nullptr);
+}
+
+void SignalCleanup::hold(bool held) {
+    sigprocmask(SIG_SETMASK, held ? &saved_->held : &saved_->mask, nullptr);
+}
 
 bool convert_char(Encoding from, Encoding to, const char *data, std::size_t size,
                   std::string &out) {

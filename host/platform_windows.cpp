@@ -3,6 +3,7 @@
 // conversions (UTF-8 and code page 20932, EUC-JP) through UTF-16;
 // the toolkit's cp20932.h mends the code page where it differs from EUC-JP.
 #include <windows.h>
+#include <winioctl.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "../toolkit/cp20932.h"
 #include "encoding.h"
@@ -147,68 +149,106 @@ FileState file_state(const std::string &path, std::string *why) {
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        if (attributes != INVALID_FILE_ATTRIBUTES) {
+        const bool not_found = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+                               error == ERROR_DIRECTORY;
+        // A symbolic link whose file is missing is missing, as the file is.
+        if (attributes != INVALID_FILE_ATTRIBUTES &&
+            !(not_found && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))) {
             state.kind = FileKind::regular;   // there, though it cannot be opened now
-        } else if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND &&
-                   error != ERROR_DIRECTORY) {
+        } else if (!not_found) {
             SetLastError(error);
             fail_last_error(why);
         }
         return state;
     }
-    state.kind = GetFileType(handle) == FILE_TYPE_DISK ? FileKind::regular : FileKind::other;
-    FileIdentity file;
-    if (state.kind == FileKind::regular && identity_of(handle, &file)) {
-        for (int fd : {1, 2}) {
-            FileIdentity stream;
-            if (identity_of(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &stream) &&
-                same_file(file, stream))
-                state.standard_stream = true;
-        }
-    }
+    const DWORD type = GetFileType(handle);
+    state.kind = type == FILE_TYPE_DISK ? FileKind::regular : FileKind::other;
+    state.device = type == FILE_TYPE_CHAR;
     CloseHandle(handle);
     return state;
 }
 
-std::string resolve_links(const std::string &path, std::string *why) {
-    // Only a reparse point (a symbolic link) is resolved, to the final path
-    // of the file it ends in; a link whose file is missing stays as it is.
-    if (device_path(path)) return path;
+bool is_file_of(const std::string &path, int fd) {
+    if (device_path(path)) return false;
     const std::u16string wide = utf16_from_utf8(path);
-    const DWORD attributes = GetFileAttributesW(wide_path(wide));
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        return path;
     HANDLE handle = CreateFileW(wide_path(wide), FILE_READ_ATTRIBUTES,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return path;
-    std::u16string final_path(MAX_PATH, u'\0');
-    DWORD size = 0;
-    for (;;) {
-        size = GetFinalPathNameByHandleW(handle, reinterpret_cast<LPWSTR>(&final_path[0]),
-                                         static_cast<DWORD>(final_path.size()),
-                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (size < final_path.size()) break;
-        final_path.resize(size + 1);
-    }
-    const DWORD error = GetLastError();
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    FileIdentity file, stream;
+    const bool same = identity_of(handle, &file) &&
+                      identity_of(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &stream) &&
+                      same_file(file, stream);
     CloseHandle(handle);
-    if (size == 0) {
-        SetLastError(error);
-        fail_last_error(why);
-        return "";
-    }
-    final_path.resize(size);
-    // \\?\C:\... and \\?\UNC\server\... back to the usual forms.
-    if (final_path.compare(0, 8, u"\\\\?\\UNC\\") == 0)
-        final_path = u"\\\\" + final_path.substr(8);
-    else if (final_path.compare(0, 4, u"\\\\?\\") == 0)
-        final_path = final_path.substr(4);
-    return utf8_from_utf16(final_path);
+    return same;
 }
 
-int create_file(const std::string &path, int, bool *exists, std::string *why) {
-    // Windows keeps no permission bits: the new file is as any new file.
+bool acts_as(unsigned) { return true; }
+
+namespace {
+
+// The head of a reparse point's data as FSCTL_GET_REPARSE_POINT gives it for
+// a symbolic link (the layout of the system's REPARSE_DATA_BUFFER, which
+// only the driver kit's headers declare), its names following in UTF-16.
+struct SymbolicLinkData {
+    ULONG tag;
+    USHORT data_size;
+    USHORT reserved;
+    USHORT substitute_offset;
+    USHORT substitute_size;
+    USHORT print_offset;
+    USHORT print_size;
+    ULONG flags;   // 1: relative to the link's directory
+};
+
+}  // namespace
+
+bool read_link(const std::string &path, std::string *target, std::string *why) {
+    // Only a symbolic link is read: a reparse point of another kind (a
+    // junction, a file kept elsewhere) is taken as the file it stands for.
+    target->clear();
+    if (device_path(path)) return true;
+    const std::u16string wide = utf16_from_utf8(path);
+    const DWORD attributes = GetFileAttributesW(wide_path(wide));
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return true;
+    HANDLE handle = CreateFileW(wide_path(wide), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return fail_last_error(why);
+    std::vector<char> data(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
+    DWORD size = 0;
+    const BOOL read = DeviceIoControl(handle, FSCTL_GET_REPARSE_POINT, nullptr, 0, data.data(),
+                                      static_cast<DWORD>(data.size()), &size, nullptr);
+    const DWORD error = GetLastError();
+    CloseHandle(handle);
+    if (!read) {
+        SetLastError(error);
+        return fail_last_error(why);
+    }
+    SymbolicLinkData head;
+    if (size < sizeof head) return true;
+    std::memcpy(&head, data.data(), sizeof head);
+    if (head.tag != IO_REPARSE_TAG_SYMLINK) return true;
+    // The name shown to people ("C:\dir\file", "sub\file"), else the
+    // system's own ("\??\C:\dir\file").
+    const bool printed = head.print_size > 0;
+    const std::size_t offset = sizeof head + (printed ? head.print_offset : head.substitute_offset);
+    const std::size_t bytes = printed ? head.print_size : head.substitute_size;
+    if (offset + bytes > size || bytes % 2 != 0) return fail_errno(why, EINVAL);
+    std::u16string name(bytes / 2, u'\0');
+    std::memcpy(&name[0], data.data() + offset, bytes);
+    if (!printed && name.compare(0, 4, u"\\??\\") == 0) name = name.substr(4);
+    if (name.compare(0, 4, u"UNC\\") == 0 && !printed) name = u"\\" + name.substr(3);
+    *target = utf8_from_utf16(name);
+    if (target->empty()) return fail_errno(why, EINVAL);
+    return true;
+}
+
+int create_file(const std::string &path, const FileState *, bool *exists, std::string *why) {
+    // Windows keeps no permission bits or owner here: the new file is as any
+    // new file.
     if (exists) *exists = false;
     const std::u16string wide = utf16_from_utf8(path);
     const int fd = _wopen(wide_path(wide), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
@@ -254,10 +294,21 @@ bool replace_file(const std::string &from, const std::string &to, std::string *w
            fail_last_error(why);
 }
 
+bool sync_directory(const std::string &, std::string *) { return true; }   // written through
+
 void remove_file(const std::string &path) {
     const std::u16string wide = utf16_from_utf8(path);
     _wunlink(wide_path(wide));
 }
+
+// Windows ends a program on Ctrl+C from a thread of its own: nothing here
+// removes a temporary then.
+struct SignalCleanup::Saved {};
+
+SignalCleanup::SignalCleanup() : saved_(std::make_unique<Saved>()) {}
+SignalCleanup::~SignalCleanup() = default;
+void SignalCleanup::remove_on_signal(const std::string &) {}
+void SignalCleanup::hold(bool) {}
 
 namespace {
 

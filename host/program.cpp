@@ -64,10 +64,12 @@ int run_program(const ProgramOptions &options, std::FILE *out, std::FILE *err, s
     std::string error;
     // A dump that could not be written at the end is refused before the
     // session, so that a session is not played for nothing; the check leaves
-    // nothing behind.
+    // nothing behind. The dump is planned against the streams this session
+    // reads and prints to.
+    const ProgramStreams streams = {0, fileno(out), fileno(err)};
     if (options.dump_file) {
         const std::string &dump = *options.dump_file;
-        std::string why = cannot_write_whole(dump);
+        std::string why = cannot_write_whole(dump, streams);
         if (!why.empty())
             return failure(out, err, shown_file(dump) + ": cannot write the dump: " + why);
     }
@@ -120,6 +122,9 @@ int run_program(const ProgramOptions &options, std::FILE *out, std::FILE *err, s
         return failure(out, err, error);
     host.run_events();
     host.unload_addin();
+    // Nothing reads the script any more; closed, it may be the dump's file
+    // (an open file cannot be replaced on Windows).
+    script_in.close();
     // The session's lines and the add-in's, and the summary, all written to
     // out: a write that failed fails the run, and nothing is dumped after it.
     // The summary is written all the same, and its write asked for the
@@ -132,7 +137,7 @@ int run_program(const ProgramOptions &options, std::FILE *out, std::FILE *err, s
         std::fprintf(out, "%s\n", line.c_str());
     for (const std::string &line : host.models().summary()) std::fprintf(out, "%s\n", line.c_str());
     if (!output.flush()) return failure(out, err, output.error_line());
-    if (options.dump_file && !host.models().dump_file(*options.dump_file, &error))
+    if (options.dump_file && !host.models().dump_file(*options.dump_file, &error, streams))
         return failure(out, err, error);
     return 0;
 }

@@ -3,7 +3,10 @@
 // sessions themselves run in-process (sessions_test.cpp).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -11,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
+#include "dir_watch.h"
 #include "hostsim_process.h"
 #include "models.h"
 #include "session_texts.h"
@@ -277,6 +282,90 @@ TEST_F(Hostsim, a_placement_whose_result_would_not_be_finite_is_not_done_and_the
         EXPECT_EQ(std::memcmp(&bracket.placement, &was.placement, sizeof was.placement), 0);
         EXPECT_FALSE(bracket.constrained);
         EXPECT_EQ(dumped.find(dumped.find("LAYOUT"))->features().size(), c.layout_features);
+        EXPECT_EQ(dir_.names("models"), std::vector<std::string>{"m.json"});
+    }
+}
+
+TEST_F(Hostsim, a_dump_onto_its_own_standard_input_is_refused_before_the_session) {
+    // Written into the input's pipe it would be lost, or hang once the pipe
+    // is full; written over the input's file it would replace what is read.
+    // A device that gives nothing back (/dev/null) is no input to lose.
+    const std::string quit = dir_.write("quit.txt", "quit\n");
+    struct Case {
+        const char *what;
+        std::string shell;   // runs "$@", hostsim's command line
+        std::vector<std::string> args;
+        int exit_code;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"a pipe", "printf 'quit\\n' | \"$@\"", {"--script", "-", "--dump", "/dev/stdin"}, 2,
+         "/dev/stdin: cannot write the dump: is the standard input\n"},
+        {"a file, named as itself", "exec \"$@\" <\"$0\"", {"--script", "-", "--dump", quit}, 2,
+         quit + ": cannot write the dump: is the standard input\n"},
+        {"/dev/null", "exec \"$@\" </dev/null", {"--script", quit, "--dump", "/dev/stdin"}, 0, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> command = through_shell(c.shell, c.args);
+        command[3] = quit;   // $0
+        Result r = run_command(dir_, command);
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+        EXPECT_EQ(r.err, c.err);
+        if (c.exit_code == 2) {
+            EXPECT_EQ(r.out, "");   // the session never ran
+        }
+        EXPECT_EQ(host_file(quit), "quit\n");
+    }
+}
+
+// A model file of one part placed as components of the current assembly.
+std::string model_of_components(int components) {
+    const std::string identity = "{\"matrix\":[[1.0,0.0,0.0,0.0],[0.0,1.0,0.0,0.0],[0.0,0.0,1.0,0.0],[0.0,0.0,0.0,1.0]]}";
+    std::string text = "{\n  \"current\": \"TOP\",\n  \"models\": [\n"
+                       "    {\"name\": \"P\", \"type\": \"part\", \"features\": [\n"
+                       "      {\"id\":1,\"type\":\"csys\",\"name\":\"CS0\",\"status\":\"active\",\"frame\":" +
+                       identity + "}\n    ]},\n    {\"name\": \"TOP\", \"type\": \"assembly\", \"features\": [";
+    for (int i = 1; i <= components; i++) {
+        text += i > 1 ? ",\n      " : "\n      ";
+        text += "{\"id\":" + std::to_string(i) + ",\"type\":\"component\",\"name\":\"P\",\"status\":\"active\"," +
+                "\"model\":\"P\",\"placement\":" + identity + ",\"constrained\":true}";
+    }
+    return text + "\n    ]}\n  ]\n}\n";
+}
+
+TEST_F(Hostsim, a_signal_in_the_middle_of_a_dump_leaves_the_file_whole_and_nothing_beside_it) {
+    // hostsim dumps a model of 30,000 components onto its own file; once it
+    // has written to the temporary beside it, it is stopped, sent SIGTERM,
+    // and let go on. It ends by that signal, as a shell sees it. (Each
+    // signal that removes the temporary: whole_file_test.cpp.)
+    fs::create_directory(dir_.path("models"));
+    const std::string model = dir_.write("models/m.json", model_of_components(30000));
+    const std::string before = host_file(model);
+    const std::string quit = dir_.write("quit.txt", "quit\n");
+    std::vector<std::string> command =
+        hostsim_command({"--model", model, "--script", quit, "--dump", model});
+    for (int number : {SIGTERM}) {
+        SCOPED_TRACE(strsignal(number));
+        DirWatch watch(dir_.path("models"));
+        SignalledChild child = signal_child_at(
+            [&] {
+                const int null = open("/dev/null", O_RDWR);
+                if (null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0) return 126;
+                std::vector<char *> argv;
+                for (std::string &word : command) argv.push_back(word.data());
+                argv.push_back(nullptr);
+                execv(argv.front(), argv.data());
+                return 127;
+            },
+            [&] { return watch.wait_for("write .dump-", 120000); },
+            [&] { return dir_.names("models").size() == 2; }, number);
+        ASSERT_TRUE(child.stopped) << "hostsim ended before it could be stopped";
+        EXPECT_TRUE(child.in_place) << "stopped after the temporary was gone";
+        EXPECT_EQ(child.signal, number);
+        // The old text, or the new one, which the model file's text is
+        // written as (a dump of it is the same bytes).
+        EXPECT_TRUE(host_file(model) == before) << "the model file is not whole";
         EXPECT_EQ(dir_.names("models"), std::vector<std::string>{"m.json"});
     }
 }

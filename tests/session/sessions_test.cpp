@@ -413,8 +413,9 @@ TEST_F(Session, a_dump_that_cannot_be_written_is_refused_before_the_session) {
         {dir_.path(), dir_.path() + ": cannot write the dump: is a directory"},
         {dir_.path("none/after.json"), dir_.path("none/after.json") +
              ": cannot write the dump: there is no directory " + dir_.path("none") + " to write it in"},
-        {file + "/after.json", file + "/after.json: cannot write the dump: there is no directory " +
-             file + " to write it in"},
+        {file + "/after.json", file + "/after.json: cannot write the dump: " + file +
+             " is not a directory"},
+        {file + "/", file + "/: cannot write the dump: " + file + " is not a directory"},
         {"", "'': cannot write the dump: the name is empty"},
         {dir_.path(std::string(256, 'n')),
          dir_.path(std::string(256, 'n')) + ": cannot write the dump: file name too long"},
@@ -468,6 +469,12 @@ TEST_F(Session, a_dump_that_its_user_may_not_write_is_refused_before_the_session
     const std::string open_file = dir_.write("locked/open.json", "kept\n");
     chmod(open_file.c_str(), 0666);
     chmod(dir_.path("locked").c_str(), 0555);
+    // A sticky directory open to all (as /tmp), holding another user's file
+    // that all may write.
+    fs::create_directory(dir_.path("sticky"));
+    chmod(dir_.path("sticky").c_str(), 01777);
+    const std::string theirs = dir_.write("sticky/theirs.json", "kept\n");
+    chmod(theirs.c_str(), 0666);
     struct Case {
         std::string dump;
         std::string why;
@@ -477,6 +484,8 @@ TEST_F(Session, a_dump_that_its_user_may_not_write_is_refused_before_the_session
         {dir_.path("locked/new.json"), "its directory cannot be written"},
         // Written in place it could be; but the new file is made beside it.
         {open_file, "its directory cannot be written"},
+        // Only its owner may rename over it there.
+        {theirs, "is another user's file in a sticky directory"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.dump);
@@ -489,7 +498,9 @@ TEST_F(Session, a_dump_that_its_user_may_not_write_is_refused_before_the_session
     }
     EXPECT_EQ(host::read_file(read_only), "kept\n");
     EXPECT_EQ(host::read_file(open_file), "kept\n");
+    EXPECT_EQ(host::read_file(theirs), "kept\n");
     EXPECT_EQ(dir_.names("locked"), std::vector<std::string>{"open.json"});
+    EXPECT_EQ(dir_.names("sticky"), std::vector<std::string>{"theirs.json"});
     chmod(dir_.path("locked").c_str(), 0755);   // for the removal of the directory
 }
 
@@ -526,6 +537,49 @@ TEST_F(Session, a_model_or_script_that_its_user_may_not_read_is_refused_with_the
         EXPECT_EQ(r.err, c.error + "\n");
     }
     chmod(dir_.path("shut").c_str(), 0755);   // for the removal of the directory
+}
+
+// The streams the session prints to, whatever their descriptors: a dump to
+// the file of the one or the other is written at its end, after what was
+// printed there, and the dump to any other file replaces it.
+TEST_F(Session, a_dump_to_the_file_a_stream_of_the_session_prints_to_follows_its_lines) {
+    const std::string quit = dir_.write("quit.txt", "quit\n");
+    struct Case {
+        const char *what;
+        bool to_out;   // the dump names the output's file, else the error's
+    };
+    const Case cases[] = {{"the output", true}, {"the error lines", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string out_path = dir_.write("out.txt", "");
+        const std::string err_path = dir_.write("err.txt", "");
+        std::FILE *out = std::fopen(out_path.c_str(), "ab");
+        std::FILE *err = std::fopen(err_path.c_str(), "ab");
+        ASSERT_TRUE(out && err);
+        ASSERT_NE(fileno(out), 1);
+        host::ProgramOptions o = options();
+        o.script_file = quit;
+        o.dump_file = c.to_out ? out_path : err_path;
+        std::istringstream in;
+        const int code = host::run_program(o, out, err, in);
+        std::fclose(out);
+        std::fclose(err);
+        EXPECT_EQ(code, 0) << host::read_file(err_path).value_or("");
+        const std::string printed = host::read_file(out_path).value_or("");
+        const std::string errors = host::read_file(err_path).value_or("");
+        const std::string dumped = c.to_out ? printed : errors;
+        const std::size_t models = dumped.find("{\n");
+        ASSERT_NE(models, std::string::npos) << dumped;
+        // (The add-in itself prints to the process's standard output.)
+        if (c.to_out) {
+            EXPECT_EQ(host::split_lines(printed.substr(0, models)),
+                      joined({"> quit", "no change to the models"}, kDefaultModels));
+        } else {
+            EXPECT_EQ(models, 0u);
+            EXPECT_NE(printed.find("> quit\n"), std::string::npos) << printed;
+        }
+        EXPECT_NO_THROW(nlohmann::json::parse(dumped.substr(models)));
+    }
 }
 
 // A script that can be read only once: from a pipe (as bash's <(...) gives

@@ -1,6 +1,7 @@
 #include "child_process.h"
 
 #include <grp.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,4 +35,28 @@ ChildRun run_as_nobody(const std::function<int(int fd)> &body) {
             return kCannotBecomeNobody;
         return body(fd);
     });
+}
+
+SignalledChild signal_child_at(const std::function<int()> &body,
+                               const std::function<bool()> &wait_until,
+                               const std::function<bool()> &check, int signal) {
+    SignalledChild r;
+    const pid_t pid = fork();
+    if (pid < 0) return r;
+    if (pid == 0) _exit(body());
+    int status = 0;
+    bool ended = false;
+    if (wait_until() && kill(pid, SIGSTOP) == 0 && waitpid(pid, &status, WUNTRACED) == pid) {
+        ended = !WIFSTOPPED(status);   // it had ended before the stop
+        if (!ended) {
+            r.stopped = true;
+            r.in_place = check();
+            kill(pid, signal);
+            kill(pid, SIGCONT);
+        }
+    }
+    if (!ended && waitpid(pid, &status, 0) != pid) return r;
+    if (WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
+    return r;
 }

@@ -22,3 +22,19 @@ constexpr int kCannotBecomeNobody = 77;
 // owns none of the test's files (nobody, when the tests run as root, whom no
 // permission bit stops); exit code kCannotBecomeNobody when it cannot be.
 ChildRun run_as_nobody(const std::function<int(int fd)> &body);
+
+struct SignalledChild {
+    bool stopped = false;    // stopped before it ended, and sent the signal
+    bool in_place = false;   // what the check answered while it was stopped
+    int exit_code = -1;      // -1: ended by a signal
+    int signal = 0;          // the signal that ended it, 0 when it ended by itself
+};
+
+// Forks; the child runs body and exits with its answer. Once wait_until
+// answers true (it waits for a sign of the child's work, such as a file
+// written), the child is stopped where it stands; check answers whether it
+// stands where the test wants it (a temporary file still there); then it is
+// sent the signal and let go on. Answers how it ended.
+SignalledChild signal_child_at(const std::function<int()> &body,
+                               const std::function<bool()> &wait_until,
+                               const std::function<bool()> &check, int signal);
