@@ -2,6 +2,7 @@
 
 #include "host_platform.h"
 #include "paths.h"
+#include "report.h"
 
 namespace host {
 namespace {
@@ -63,8 +64,9 @@ WholeFilePlan plan_replacement(const std::string &path, const FileState &state) 
     const FileState dir = platform::file_state(plan.directory, &plan.why);
     if (!plan.why.empty()) return plan;
     if (dir.kind == FileKind::missing)
-        return refused("there is no directory " + plan.directory + " to write it in");
-    if (dir.kind != FileKind::directory) return refused(plan.directory + " is not a directory");
+        return refused("there is no directory " + shown_file(plan.directory) + " to write it in");
+    if (dir.kind != FileKind::directory)
+        return refused(shown_file(plan.directory) + " is not a directory");
     if (!platform::may_write(plan.directory, true)) return refused("its directory cannot be written");
     if (!plan.exists) return plan;
     // What rename(2) refuses, though the file and its directory may be written.

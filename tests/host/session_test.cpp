@@ -270,6 +270,11 @@ TEST(ScriptFile, an_error_line_cuts_a_long_path_and_keeps_what_follows_it) {
              ": cannot open shared object file: No such file or directory"},
         {"a dump whose name is too long", std::nullopt, quit, DEMO_ADDIN_DIR,
          deep + "/" + std::string(256, 'n'), cut + ": cannot write the dump: file name too long"},
+        {"a dump into a directory that is not there", std::nullopt, quit, DEMO_ADDIN_DIR,
+         deep + "/none/m.json",
+         cut + ": cannot write the dump: there is no directory " + cut + " to write it in"},
+        {"a dump below a file", std::nullopt, quit, DEMO_ADDIN_DIR, script + "/m.json",
+         cut + ": cannot write the dump: " + cut + " is not a directory"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
