@@ -409,17 +409,6 @@ TEST_F(WholeFile, the_signal_actions_and_mask_are_as_they_were_afterwards) {
     }
 }
 
-// Runs body in a child as the user nobody (65534), in the groups given, with
-// the test's directory open to it; 77 when it cannot change its user.
-ChildRun as_nobody(const std::vector<gid_t> &groups, const std::function<int(int)> &body) {
-    return run_in_child([&](int fd) {
-        if (geteuid() != 0) return 77;
-        if (setgroups(groups.size(), groups.data()) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
-            return 77;
-        return body(fd);
-    });
-}
-
 struct Owned {
     uid_t owner;
     gid_t group;
@@ -479,8 +468,8 @@ TEST_F(WholeFile, the_new_file_has_the_old_ones_owner_and_group_where_the_user_m
             if (write_all_to(fd, why) && written) return 0;
             return 1;
         };
-        ChildRun child = c.as_root ? run_in_child(write) : as_nobody({kTeam}, write);
-        if (child.exit_code == 77) GTEST_SKIP() << "cannot run as the user nobody";
+        ChildRun child = c.as_root ? run_in_child(write) : run_as_nobody(write, {kTeam});
+        if (child.exit_code == kCannotBecomeNobody) GTEST_SKIP() << "cannot run as the user nobody";
         ASSERT_EQ(child.exit_code, 0) << child.output;
         EXPECT_EQ(host::read_file(path), "new\n");
         EXPECT_EQ(owned(path), c.after);
@@ -514,13 +503,13 @@ TEST_F(WholeFile, what_only_the_rename_would_refuse_is_refused_by_the_check_and_
         set_owned(dir, c.directory);
         const std::string path = dir_.write("d/m.json", "old\n");
         set_owned(path, c.file);
-        ChildRun child = as_nobody({}, [&](int fd) {
+        ChildRun child = run_as_nobody([&](int fd) {
             const std::string check = host::cannot_write_whole(path);
             std::string why;
             const bool written = host::write_whole_file(path, "new\n", &why);
             return write_all_to(fd, check + "|" + (written ? "written" : why)) ? 0 : 1;
         });
-        if (child.exit_code == 77) GTEST_SKIP() << "cannot run as the user nobody";
+        if (child.exit_code == kCannotBecomeNobody) GTEST_SKIP() << "cannot run as the user nobody";
         EXPECT_EQ(child.output, c.why + "|" + (c.why.empty() ? "written" : c.why));
         EXPECT_EQ(host::read_file(path), c.why.empty() ? "new\n" : "old\n");
         EXPECT_EQ(dir_.names("d"), (Names{"m.json"}));
@@ -542,7 +531,7 @@ TEST_F(WholeFile, a_file_that_is_a_mount_point_is_refused_by_the_check_and_the_w
         const std::string seen = host::read_file(path).value_or("");
         return write_all_to(fd, check + "|" + (written ? "written" : why) + "|" + seen) ? 0 : 1;
     });
-    if (child.exit_code == 77) GTEST_SKIP() << "cannot make a mount namespace";
+    if (child.exit_code == kCannotBecomeNobody) GTEST_SKIP() << "cannot make a mount namespace";
     EXPECT_EQ(child.output, "is a mount point|is a mount point|source\n");
     EXPECT_EQ(host::read_file(path), "old\n");
     EXPECT_EQ(dir_.names(), (Names{"m.json", "source.json"}));

@@ -151,69 +151,66 @@ bool utf8_without_c1_controls(const std::string &bytes) {
     return true;
 }
 
-// The add-in's menu and message files with bytes that are no EUC-JP (as a
-// file saved as UTF-8 holds them): the standard output stays UTF-8, each such
-// byte shown as U+FFFD.
-TEST_F(Session, text_files_with_bytes_that_are_no_euc_jp_print_replacement_characters) {
-    const std::string addin = dir_.path("addin");
+// Plays the placement's prompt with the add-in's files changed: bad added as
+// a last button of the demo menu (the line ended by menu_end) and put before
+// the prompt's message text.
+HostsimRun run_with_text_files(const TempDir &dir, const std::string &bad,
+                               const std::string &menu_end) {
+    const std::string addin = dir.path("addin");
     fs::copy(DEMO_ADDIN_DIR, addin, fs::copy_options::recursive);
     const std::string texts = addin + "/text/japanese/";
-    // 名 in UTF-8 (E5 90 8D), then 0x9B (a terminal's control sequence
-    // introducer as a C1 control) and 0x85.
-    const std::string bad = "名\x9B" "31m\x85";
-    const std::string shown = "\uFFFD\uFFFD\uFFFD\uFFFD" "31m\uFFFD";
     std::string menu = host::read_file(texts + "menus/demo.mnu").value_or("");
-    dir_.write("addin/text/japanese/menus/demo.mnu", menu + bad + "\n");
+    dir.write("addin/text/japanese/menus/demo.mnu", menu + bad + menu_end);
     std::string messages = host::read_file(texts + "demo_msg.txt").value_or("");
     const std::string str = "\nstr\n%0s\n";
     const std::size_t at = messages.find(str);
-    ASSERT_NE(at, std::string::npos);
-    messages.replace(at, str.size(), "\nstr\n" + bad + "%0s\n");
-    dir_.write("addin/text/japanese/demo_msg.txt", messages);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos) messages.replace(at, str.size(), "\nstr\n" + bad + "%0s\n");
+    dir.write("addin/text/japanese/demo_msg.txt", messages);
 
-    host::ProgramOptions o = options();
+    host::ProgramOptions o;
     o.addin_dir = addin;
-    o.script_file = dir_.write("s.txt", "press demo\npick 拘束配置.\nquit\n");
-    HostsimRun r = run(o);
-    EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_TRUE(utf8_without_c1_controls(r.out)) << r.out;
-    const std::vector<std::string> lines = r.out_lines();
-    ASSERT_GE(lines.size(), 4u);
-    EXPECT_EQ(lines[1], std::string(kDemoMenu) + " | " + shown);
-    EXPECT_EQ(lines[3], "message: " + shown + "パッケージ状態の構成部品を選択してください.");
+    o.script_file = dir.write("s.txt", "press demo\npick 拘束配置.\nquit\n");
+    return run_program_here(dir, o);
 }
 
-// The same files with control characters other than the line end: ESC
-// starting a colour sequence, a CR that ends no line (CR LF still ends one),
-// a backspace. None reaches the standard output: each shows as U+FFFD, as a
-// C1 byte does; a tab, which lays out the add-in's own messages, is kept.
-TEST_F(Session, text_files_with_control_characters_print_replacement_characters) {
-    const std::string addin = dir_.path("addin");
-    fs::copy(DEMO_ADDIN_DIR, addin, fs::copy_options::recursive);
-    const std::string texts = addin + "/text/japanese/";
-    const std::string bad = "\x1B[31mred\rover\bx\ty";
-    const std::string shown = "\uFFFD[31mred\uFFFDover\uFFFDx\ty";
-    std::string menu = host::read_file(texts + "menus/demo.mnu").value_or("");
-    dir_.write("addin/text/japanese/menus/demo.mnu", menu + bad + "\r\n");
-    std::string messages = host::read_file(texts + "demo_msg.txt").value_or("");
-    const std::string str = "\nstr\n%0s\n";
-    const std::size_t at = messages.find(str);
-    ASSERT_NE(at, std::string::npos);
-    messages.replace(at, str.size(), "\nstr\n" + bad + "%0s\n");
-    dir_.write("addin/text/japanese/demo_msg.txt", messages);
-
-    host::ProgramOptions o = options();
-    o.addin_dir = addin;
-    o.script_file = dir_.write("s.txt", "press demo\npick 拘束配置.\nquit\n");
-    HostsimRun r = run(o);
-    EXPECT_EQ(r.exit_code, 0) << r.err;
-    for (char c : r.out)
-        ASSERT_TRUE(c == '\n' || c == '\t' || (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F))
-            << "a control character " << int(c) << " in " << r.out;
-    const std::vector<std::string> lines = r.out_lines();
-    ASSERT_GE(lines.size(), 4u);
-    EXPECT_EQ(lines[1], std::string(kDemoMenu) + " | " + shown);
-    EXPECT_EQ(lines[3], "message: " + shown + "パッケージ状態の構成部品を選択してください.");
+// The add-in's menu and message files with bytes that are no EUC-JP (as a
+// file saved as UTF-8 holds them), and with control characters other than
+// the line end: the standard output stays UTF-8 and shows no control
+// character, each such byte shown as U+FFFD; a tab, which lays out the
+// add-in's own messages, is kept.
+TEST_F(Session, text_files_with_bytes_that_no_terminal_should_see_print_replacement_characters) {
+    struct Case {
+        const char *what;
+        std::string bad;
+        std::string menu_end;
+        std::string shown;
+    };
+    const Case cases[] = {
+        // 名 in UTF-8 (E5 90 8D), then 0x9B (a terminal's control sequence
+        // introducer as a C1 control) and 0x85.
+        {"bytes that are no EUC-JP", "名\x9B" "31m\x85", "\n",
+         "\uFFFD\uFFFD\uFFFD\uFFFD" "31m\uFFFD"},
+        // ESC starting a colour sequence, a CR that ends no line (CR LF
+        // still ends one), a backspace.
+        {"control characters", "\x1B[31mred\rover\bx\ty", "\r\n",
+         "\uFFFD[31mred\uFFFDover\uFFFDx\ty"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir("text-files");
+        HostsimRun r = run_with_text_files(dir, c.bad, c.menu_end);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_TRUE(utf8_without_c1_controls(r.out)) << r.out;
+        for (char b : r.out)
+            ASSERT_TRUE(b == '\n' || b == '\t' ||
+                        (static_cast<unsigned char>(b) >= 0x20 && b != 0x7F))
+                << "a control character " << int(b) << " in " << r.out;
+        const std::vector<std::string> lines = r.out_lines();
+        ASSERT_GE(lines.size(), 4u);
+        EXPECT_EQ(lines[1], std::string(kDemoMenu) + " | " + c.shown);
+        EXPECT_EQ(lines[3], "message: " + c.shown + "パッケージ状態の構成部品を選択してください.");
+    }
 }
 
 // A session that fails: one error line naming the file (and line), exit 2,

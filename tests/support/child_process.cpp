@@ -29,9 +29,10 @@ ChildRun run_in_child(const std::function<int(int fd)> &body) {
     return r;
 }
 
-ChildRun run_as_nobody(const std::function<int(int fd)> &body) {
+ChildRun run_as_nobody(const std::function<int(int fd)> &body, const std::vector<gid_t> &groups) {
     return run_in_child([&](int fd) {
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+        if (geteuid() == 0 && (setgroups(groups.size(), groups.data()) != 0 || setgid(65534) != 0 ||
+                               setuid(65534) != 0))
             return kCannotBecomeNobody;
         return body(fd);
     });

@@ -2,8 +2,11 @@
 // the test program itself must not change: its limits, its user.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
+#include <vector>
 
 struct ChildRun {
     int exit_code = -1;   // -1: the child did not end by itself, or was not started
@@ -20,8 +23,10 @@ constexpr int kCannotBecomeNobody = 77;
 
 // Runs body as run_in_child does, in a child that is first made a user who
 // owns none of the test's files (nobody, when the tests run as root, whom no
-// permission bit stops); exit code kCannotBecomeNobody when it cannot be.
-ChildRun run_as_nobody(const std::function<int(int fd)> &body);
+// permission bit stops), a member of the groups given and no others; exit
+// code kCannotBecomeNobody when it cannot be.
+ChildRun run_as_nobody(const std::function<int(int fd)> &body,
+                       const std::vector<gid_t> &groups = {});
 
 struct SignalledChild {
     bool stopped = false;    // stopped before it ended, and sent the signal
