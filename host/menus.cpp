@@ -49,9 +49,7 @@ ProError ModeMenus::register_file(const std::string &menus_dir, const std::strin
     ReadFailure failure;
     std::optional<std::string> text = read_file(path, &failure);
     if (!text) {
-        session_.print(failure.missing ? "host: menu file not found: " + escape_bytes(path)
-                                       : "host: menu file " + escape_bytes(path) +
-                                             " cannot be read: " + failure.why);
+        session_.print(unreadable_text_file("menu", path, failure));
         return PRO_TK_E_NOT_FOUND;
     }
     std::string why;

@@ -17,9 +17,7 @@ const MessageFile *MessageWindow::file(const std::string &path) {
     std::optional<std::string> bytes = read_file(path, &failure);
     if (!bytes) {
         if (reported_.insert(path).second)
-            session_.print(failure.missing ? "host: message file not found: " + escape_bytes(path)
-                                           : "host: message file " + escape_bytes(path) +
-                                                 " cannot be read: " + failure.why);
+            session_.print(unreadable_text_file("message", path, failure));
         return nullptr;
     }
     std::string why;

@@ -11,6 +11,7 @@
 #include "encoding.h"
 #include "host_platform.h"
 #include "protk.h"
+#include "report.h"
 
 namespace host {
 
@@ -34,6 +35,13 @@ std::optional<std::string> read_file(const std::string &path, ReadFailure *failu
         bytes.append(buffer, std::size_t(in.gcount()));
     if (in.bad()) return fail(errno);
     return bytes;
+}
+
+std::string unreadable_text_file(const char *kind, const std::string &path,
+                                 const ReadFailure &failure) {
+    const std::string file = std::string("host: ") + kind + " file ";
+    if (failure.missing) return file + "not found: " + escape_bytes(path);
+    return file + escape_bytes(path) + " cannot be read: " + failure.why;
 }
 
 std::vector<std::string> split_lines(std::string_view text) {

@@ -27,6 +27,12 @@ struct ReadFailure {
 // is a directory, with *failure, when given, saying why.
 std::optional<std::string> read_file(const std::string &path, ReadFailure *failure = nullptr);
 
+// The host's line for an add-in's text file that it could not read: "host:
+// KIND file not found: PATH", or "host: KIND file PATH cannot be read: WHY"
+// (kind "menu" or "message").
+std::string unreadable_text_file(const char *kind, const std::string &path,
+                                 const ReadFailure &failure);
+
 // The lines of a text, each without its LF or CR LF.
 std::vector<std::string> split_lines(std::string_view text);
 

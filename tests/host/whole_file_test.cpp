@@ -433,6 +433,18 @@ void set_owned(const std::string &path, const Owned &o) {
     ASSERT_EQ(chmod(path.c_str(), o.bits), 0) << path;
 }
 
+// A directory d made anew in dir, owned as directory says, holding m.json
+// ("old\n") owned as file says; the file's path.
+std::string owned_file(const TempDir &dir, const Owned &directory, const Owned &file) {
+    const std::string d = dir.path("d");
+    fs::remove_all(d);
+    fs::create_directory(d);
+    set_owned(d, directory);
+    const std::string path = dir.write("d/m.json", "old\n");
+    set_owned(path, file);
+    return path;
+}
+
 TEST_F(WholeFile, the_new_file_has_the_old_ones_owner_and_group_where_the_user_may_give_them) {
     if (geteuid() != 0) GTEST_SKIP() << "only root may give files to other users";
     constexpr gid_t kTeam = 4242;
@@ -456,12 +468,7 @@ TEST_F(WholeFile, the_new_file_has_the_old_ones_owner_and_group_where_the_user_m
     chmod(dir_.path().c_str(), 0755);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string dir = dir_.path("d");
-        fs::remove_all(dir);
-        fs::create_directory(dir);
-        set_owned(dir, c.directory);
-        const std::string path = dir_.write("d/m.json", "old\n");
-        set_owned(path, c.file);
+        const std::string path = owned_file(dir_, c.directory, c.file);
         auto write = [&](int fd) {
             std::string why;
             const bool written = host::write_whole_file(path, "new\n", &why);
@@ -497,12 +504,7 @@ TEST_F(WholeFile, what_only_the_rename_would_refuse_is_refused_by_the_check_and_
     chmod(dir_.path().c_str(), 0755);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string dir = dir_.path("d");
-        fs::remove_all(dir);
-        fs::create_directory(dir);
-        set_owned(dir, c.directory);
-        const std::string path = dir_.write("d/m.json", "old\n");
-        set_owned(path, c.file);
+        const std::string path = owned_file(dir_, c.directory, c.file);
         ChildRun child = run_as_nobody([&](int fd) {
             const std::string check = host::cannot_write_whole(path);
             std::string why;
