@@ -47,6 +47,15 @@ protected:
 
     host::Feature &feature(ProMdl model, int id) { return *models_.find(model)->feature(id); }
 
+    // The summary after component 13 moved from one placement to the other.
+    std::vector<std::string> summary_of_move(const host::Matrix &from, const host::Matrix &to) {
+        host::Feature &bracket = feature(top_, 13);
+        bracket.placement = from;
+        const host::ModelSnapshot before = host::snapshot(models_);
+        bracket.placement = to;
+        return host::change_summary(before, models_);
+    }
+
     const host::Matrix kPacked = host::frame_from_offsets(10, 20, 30, 120, -45, 60);
     host::ModelStore models_;
     ProMdl top_ = nullptr, layout_ = nullptr, bracket_ = nullptr;
@@ -114,13 +123,10 @@ TEST_F(ChangeSummary, tells_the_angle_of_a_turn_of_any_size) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        host::Feature &bracket = feature(top_, 13);
-        bracket.placement = c.from;
-        host::ModelSnapshot before = host::snapshot(models_);
-        bracket.placement = c.to;
         // A last-bit move, so that even a turn of 0 is a change that is shown.
-        bracket.placement[3][0] = std::nextafter(bracket.placement[3][0], 1e9);
-        EXPECT_EQ(host::change_summary(before, models_),
+        host::Matrix to = c.to;
+        to[3][0] = std::nextafter(to[3][0], 1e9);
+        EXPECT_EQ(summary_of_move(c.from, to),
                   std::vector<std::string>{std::string("component TOP/BRACKET#13: moved 0 (") +
                                            c.angle + "°)"});
     }
@@ -161,11 +167,7 @@ TEST_F(ChangeSummary, tells_how_far_a_component_moved_however_far_that_is) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        host::Feature &bracket = feature(top_, 13);
-        bracket.placement = c.from;
-        host::ModelSnapshot before = host::snapshot(models_);
-        bracket.placement = c.to;
-        const std::vector<std::string> lines = host::change_summary(before, models_);
+        const std::vector<std::string> lines = summary_of_move(c.from, c.to);
         ASSERT_EQ(lines.size(), 1u);
         const std::string head = "component TOP/BRACKET#13: moved ";
         ASSERT_EQ(lines[0].substr(0, head.size()), head);
@@ -233,11 +235,7 @@ TEST_F(ChangeSummary, shows_no_nan_or_inf_for_any_two_finite_placements) {
         for (std::size_t j = 0; j < std::size(placements); j++) {
             if (i == j) continue;
             SCOPED_TRACE(testing::Message() << "from " << i << " to " << j);
-            host::Feature &bracket = feature(top_, 13);
-            bracket.placement = placements[i];
-            host::ModelSnapshot before = host::snapshot(models_);
-            bracket.placement = placements[j];
-            const std::vector<std::string> lines = host::change_summary(before, models_);
+            const std::vector<std::string> lines = summary_of_move(placements[i], placements[j]);
             ASSERT_EQ(lines.size(), 1u);
             EXPECT_TRUE(std::regex_match(lines[0], shown)) << lines[0];
             const double angle = host::turned_degrees(placements[i], placements[j]);
